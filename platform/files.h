@@ -1,0 +1,56 @@
+// Files and text lists. Game paths are written with backslashes and any case
+// ("MACHINES\Star.CFG"); each component is matched case-insensitively against
+// what is on disk, relative to the working directory (the data directory).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using Bytes = std::vector<std::uint8_t>;
+using TStringList = std::vector<std::string>;
+
+// The file or folder a game path names, if it exists.
+std::optional<std::filesystem::path> ResolvePath(std::string_view gamePath);
+// Where a file of that game path is to be written: existing folders and an
+// existing file are matched case-insensitively, anything new keeps its spelling.
+std::filesystem::path ResolveForWrite(std::string_view gamePath);
+
+bool FileExists(std::string_view gamePath);  // a regular file
+bool DeleteGameFile(std::string_view gamePath);
+
+// The whole file; FileError when it is missing or unreadable.
+Bytes ReadWholeFile(std::string_view gamePath);
+// Writes to a temporary file beside the target, flushes it to disk and renames
+// it over the old one: a crash leaves either the old or the new file.
+// Missing folders are created. FileError on failure (the old file stays).
+void WriteFileAtomic(std::string_view gamePath, std::span<const std::uint8_t> data);
+
+// Case-insensitive match of a file name against a mask with * and ?.
+bool MaskMatches(std::string_view mask, std::string_view name);
+// The bare names of the regular files matching the mask's last component in
+// the mask's folder ("SOUNDS\S*.R7V"); names beginning with "." are skipped.
+// Sorted case-insensitively.
+TStringList ListFiles(std::string_view mask);
+
+// Text lists: lines end with CR LF, CR or LF; a last line without an end counts.
+TStringList SplitLines(std::span<const std::uint8_t> text);
+TStringList SplitLines(std::string_view text);
+// Every line followed by CR LF.
+std::string JoinLines(std::span<const std::string> lines);
+
+// Plain ASCII comparison ignoring the case of a to z.
+int CompareTextAscii(std::string_view a, std::string_view b);
+void SortCaseInsensitive(TStringList& list);
+std::string UpperAscii(std::string_view s);
+
+std::span<const std::uint8_t> AsBytes(std::string_view s);
+std::string_view AsText(std::span<const std::uint8_t> bytes);
+
+}  // namespace platform

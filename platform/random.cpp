@@ -1,0 +1,36 @@
+#include "platform/random.h"
+
+#include <chrono>
+
+namespace platform {
+
+std::uint32_t LcgRandom::Step() {
+  seed_ = seed_ * 134775813u + 1u;
+  return seed_;
+}
+
+std::int32_t LcgRandom::Next(std::int32_t n) {
+  if (n <= 0) return 0;
+  const std::uint64_t s = Step();
+  return static_cast<std::int32_t>((s * static_cast<std::uint64_t>(n)) >> 32);
+}
+
+double LcgRandom::NextReal() { return static_cast<double>(Step()) / 4294967296.0; }
+
+void LcgRandom::Reseed() {
+  const auto now = std::chrono::steady_clock::now().time_since_epoch();
+  seed_ = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+}
+
+namespace {
+LcgRandom& BuiltIn() {
+  static LcgRandom instance;
+  return instance;
+}
+IRandomSource* current = nullptr;
+}  // namespace
+
+IRandomSource& RandomSource() { return current != nullptr ? *current : BuiltIn(); }
+void SetRandomSource(IRandomSource* source) { current = source; }
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "tools/lib/datagen.h"
+
+namespace tools {
+
+void BuildMachines(const BuildContext& /*ctx*/) {}
+
+}  // namespace tools

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Set up a fresh Debian machine, build, and either play or test.
+#   bash tools/run.sh play   install, build, build the data set, start the game
+#   bash tools/run.sh test   install, build, build the data set, run every test
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${SLOT_BUILD_DIR:-$ROOT/build}
+JOBS=${SLOT_JOBS:-$(nproc)}
+FUZZ_SECONDS=${SLOT_FUZZ_SECONDS:-20}
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev libfuzzer-14-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
+  libopenal-dev libopenal1 libvorbis-dev libogg-dev
+  libfreetype-dev fonts-dejavu-core libstb-dev
+  xvfb xauth sox
+)
+
+log() { printf '\n== %s\n' "$*"; }
+
+install_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]} == 0)); then return; fi
+  log "installing ${missing[*]}"
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+configure_and_build() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+build_release() {
+  log "building (release)"
+  configure_and_build "$BUILD/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLOT_WERROR=ON
+}
+
+run_ctest() {  # dir
+  local dir=$1
+  ctest --test-dir "$dir" -LE display --output-on-failure -j "$JOBS"
+  if ctest --test-dir "$dir" -N -L display | grep -q 'Test *#'; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" \
+      env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
+      ctest --test-dir "$dir" -L display --output-on-failure
+  fi
+}
+
+run_fuzzers() {
+  log "building fuzz targets (clang, libFuzzer)"
+  configure_and_build "$BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLOT_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  shopt -s nullglob
+  local f
+  for f in "$BUILD"/fuzz/bin/fuzz_*; do
+    local name corpus seeds
+    name=$(basename "$f")
+    corpus="$BUILD/fuzz/corpus/$name"
+    seeds="$ROOT/tests/fuzz/seeds/${name#fuzz_}"
+    mkdir -p "$corpus"
+    log "fuzzing $name for ${FUZZ_SECONDS}s"
+    local dirs=("$corpus")
+    [[ -d $seeds ]] && dirs+=("$seeds")
+    "$f" -max_total_time="$FUZZ_SECONDS" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "${dirs[@]}" 2>&1 | tail -n 6
+  done
+}
+
+main() {
+  local cmd=${1:-play}
+  case $cmd in
+    play)
+      install_packages
+      build_release
+      local game="$BUILD/release/bin/quentara"
+      if [[ -x $game ]]; then
+        log "starting the game"
+        cd "$BUILD/release/bin" && exec "$game" "${@:2}"
+      else
+        log "built everything; the main program does not exist yet (data set in $BUILD/release/bin/DATAS)"
+      fi
+      ;;
+    test)
+      install_packages
+      build_release
+      log "tests (release)"
+      run_ctest "$BUILD/release"
+      log "building tests with AddressSanitizer and UBSan"
+      configure_and_build "$BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DSLOT_SANITIZE=ON -DSLOT_BENCH=OFF
+      log "tests (sanitizers)"
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$BUILD/asan"
+      run_fuzzers
+      log "all tests passed"
+      ;;
+    *)
+      echo "usage: bash tools/run.sh play|test" >&2
+      exit 2
+      ;;
+  esac
+}
+
+main "$@"
