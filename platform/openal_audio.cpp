@@ -49,7 +49,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(int sampleRate, int chann
   const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
                                channels == 1 ? ALC_MONO_SOFT : ALC_STEREO_SOFT,
                                ALC_FORMAT_TYPE_SOFT,
-                               ALC_SHORT_SOFT,
+                               ALC_FLOAT_SOFT,
                                ALC_FREQUENCY,
                                sampleRate,
                                ALC_HRTF_SOFT,
@@ -79,7 +79,7 @@ bool OpenAlAudio::Use() const {
   return true;
 }
 
-void OpenAlAudio::Render(std::span<std::int16_t> out) {
+void OpenAlAudio::Render(std::span<float> out) {
   if (!loopback_ || !Use()) return;
   static const auto render =
       reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -125,6 +125,9 @@ AudioSourceId OpenAlAudio::CreateSource() {
   alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(id, AL_POSITION, 0.0f, 0.0f, 0.0f);
   alSourcef(id, AL_ROLLOFF_FACTOR, 0.0f);
+  // Stereo music reaches the left and right outputs unchanged (mono is unaffected).
+  alSourcei(id, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+  alGetError();
   return id;
 }
 

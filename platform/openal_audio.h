@@ -14,15 +14,16 @@ class OpenAlAudio : public IAudioBackend {
  public:
   // The default output device; IsOpen() false when there is none.
   static std::unique_ptr<OpenAlAudio> OpenDefault();
-  // A loopback device mixing 16-bit PCM at the given rate and channel count
-  // (1 or 2); null when the ALC_SOFT_loopback extension is missing.
+  // A loopback device mixing float samples (full scale 1.0) at the given rate
+  // and channel count (1 or 2); null when the ALC_SOFT_loopback extension is
+  // missing. It needs no sound card and no ALSOFT configuration.
   static std::unique_ptr<OpenAlAudio> OpenLoopback(int sampleRate, int channels);
   ~OpenAlAudio() override;
   OpenAlAudio(const OpenAlAudio&) = delete;
   OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
   // Loopback only: mixes the next out.size() / channels frames.
-  void Render(std::span<std::int16_t> out);
+  void Render(std::span<float> out);
   int Channels() const { return channels_; }
 
   bool IsOpen() const override { return context_ != nullptr; }
