@@ -1,0 +1,17 @@
+// The Direct3D 8 style object and device over OpenGL 2.1 (compatibility
+// profile) in one SDL window.
+#pragma once
+
+#include "platform/d3d8.h"
+
+namespace platform {
+
+// The window must have been made with SDL_WINDOW_OPENGL (it may still be
+// hidden). The object creates the one OpenGL context of the run on it and
+// keeps it for its whole life; every device made from it renders into an
+// offscreen framebuffer of the back-buffer size that Present stretches over
+// the window. Null when no OpenGL 2.1 context with framebuffer objects can be
+// made.
+Direct3DPtr CreateGlDirect3D(HWND window);
+
+}  // namespace platform

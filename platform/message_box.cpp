@@ -1,0 +1,41 @@
+#include "platform/message_box.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cp1252.h"
+
+namespace platform {
+namespace {
+
+int interactiveMode = -1;  // -1: decided by the environment
+
+}  // namespace
+
+void SetMessageBoxInteractive(bool interactive) { interactiveMode = interactive ? 1 : 0; }
+
+bool MessageBoxInteractive() {
+  if (interactiveMode >= 0) return interactiveMode == 1;
+  const char* env = std::getenv("SLOT_NONINTERACTIVE");
+  return env == nullptr || *env == '\0' || *env == '0';
+}
+
+int ShowMessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) {
+  const std::string utfText = Cp1252ToUtf8(text);
+  const std::string utfCaption = Cp1252ToUtf8(caption);
+  if (!MessageBoxInteractive()) {
+    std::fprintf(stderr, "[%s] %s\n", utfCaption.c_str(), utfText.c_str());
+    return IDOK;
+  }
+  Uint32 sdlFlags = SDL_MESSAGEBOX_INFORMATION;
+  if ((flags & 0xF0) == MB_ICONERROR) sdlFlags = SDL_MESSAGEBOX_ERROR;
+  if ((flags & 0xF0) == MB_ICONWARNING) sdlFlags = SDL_MESSAGEBOX_WARNING;
+  if (SDL_ShowSimpleMessageBox(sdlFlags, utfCaption.c_str(), utfText.c_str(), nullptr) != 0) {
+    std::fprintf(stderr, "[%s] %s\n", utfCaption.c_str(), utfText.c_str());
+  }
+  return IDOK;
+}
+
+}  // namespace platform

@@ -1,0 +1,288 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/checked.h"
+#include "platform/input.h"
+
+namespace platform {
+namespace {
+
+std::optional<TDesktopMode> desktopOverride;
+
+class HeadlessWindow final : public IWindow {
+ public:
+  HeadlessWindow(const TRect& outer, std::uint32_t style) : rect_(outer), style_(style) {
+    bbWidth_ = outer.Width();
+    bbHeight_ = outer.Height();
+  }
+  void SetTitle(std::string_view) override {}
+  void SetStyle(std::uint32_t style) override { style_ = style; }
+  std::uint32_t Style() const override { return style_; }
+  void Place(const TRect& outer) override { rect_ = outer; }
+  TRect WindowRect() const override { return rect_; }
+  TRect ClientRect() const override { return {0, 0, rect_.Width(), rect_.Height()}; }
+  void ShowSystemCursor(bool) override {}
+  void SetBackBufferSize(int w, int h) override { bbWidth_ = w; bbHeight_ = h; }
+  int BackBufferWidth() const override { return bbWidth_; }
+  int BackBufferHeight() const override { return bbHeight_; }
+  void ToBackBuffer(int& x, int& y) const override {
+    x = std::clamp(x, 0, std::max(bbWidth_ - 1, 0));
+    y = std::clamp(y, 0, std::max(bbHeight_ - 1, 0));
+  }
+  SDL_Window* Sdl() const override { return nullptr; }
+  void* GlContext() const override { return nullptr; }
+
+ private:
+  TRect rect_;
+  std::uint32_t style_;
+  int bbWidth_ = 0;
+  int bbHeight_ = 0;
+};
+
+class SdlWindow final : public IWindow {
+ public:
+  SdlWindow(std::string_view title, const TRect& outer, std::uint32_t style) : rect_(outer), style_(style) {
+    InitSdlVideo();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    const std::string t(title);
+    window_ = SDL_CreateWindow(t.c_str(), outer.Left, outer.Top, std::max(outer.Width(), 1),
+                               std::max(outer.Height(), 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) throw GameError(std::string("cannot create the window: ") + SDL_GetError());
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+      const std::string error = SDL_GetError();
+      SDL_DestroyWindow(window_);
+      throw GameError("cannot create the OpenGL context: " + error);
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    bbWidth_ = outer.Width();
+    bbHeight_ = outer.Height();
+  }
+  ~SdlWindow() override {
+    SDL_GL_DeleteContext(context_);
+    SDL_DestroyWindow(window_);
+  }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  void SetTitle(std::string_view title) override {
+    const std::string t(title);
+    SDL_SetWindowTitle(window_, t.c_str());
+  }
+  void SetStyle(std::uint32_t style) override {
+    style_ = style;
+    SDL_SetWindowFullscreen(window_, style == kStylePopup ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  std::uint32_t Style() const override { return style_; }
+  void Place(const TRect& outer) override {
+    rect_ = outer;
+    if (style_ != kStylePopup) {
+      SDL_SetWindowSize(window_, std::max(outer.Width(), 1), std::max(outer.Height(), 1));
+      SDL_SetWindowPosition(window_, outer.Left, outer.Top);
+    }
+    SDL_ShowWindow(window_);
+  }
+  TRect WindowRect() const override {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (style_ == kStylePopup) return {x, y, x + w, y + h};
+    return {x, y, x + w, y + h};
+  }
+  TRect ClientRect() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {0, 0, w, h};
+  }
+  void ShowSystemCursor(bool show) override { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE); }
+  void SetBackBufferSize(int w, int h) override { bbWidth_ = w; bbHeight_ = h; }
+  int BackBufferWidth() const override { return bbWidth_; }
+  int BackBufferHeight() const override { return bbHeight_; }
+  void ToBackBuffer(int& x, int& y) const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) {
+      x = static_cast<int>(static_cast<std::int64_t>(x) * bbWidth_ / w);
+      y = static_cast<int>(static_cast<std::int64_t>(y) * bbHeight_ / h);
+    }
+    x = std::clamp(x, 0, std::max(bbWidth_ - 1, 0));
+    y = std::clamp(y, 0, std::max(bbHeight_ - 1, 0));
+  }
+  SDL_Window* Sdl() const override { return window_; }
+  void* GlContext() const override { return context_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  TRect rect_;
+  std::uint32_t style_;
+  int bbWidth_ = 0;
+  int bbHeight_ = 0;
+};
+
+// Virtual-key codes of the keys the key messages name.
+std::uint64_t VirtualKey(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<std::uint64_t>('A' + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<std::uint64_t>('0' + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + static_cast<std::uint64_t>(key - SDLK_F1);
+  switch (key) {
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    case SDLK_PAUSE: return 0x13;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_SPACE: return 0x20;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    default: return 0;
+  }
+}
+
+class SdlEventSource final : public IEventSource {
+ public:
+  explicit SdlEventSource(const IWindow& window) : window_(window) {}
+
+  void Pump(TMessageQueue& queue) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) Translate(e, queue);
+  }
+  void Wait(std::int64_t timeoutMs) override {
+    // Peek at one event without taking it; Pump takes it next.
+    const int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(timeoutMs, 1 << 30));
+    if (timeout < 0) {
+      SDL_WaitEvent(nullptr);
+    } else {
+      SDL_WaitEventTimeout(nullptr, timeout);
+    }
+  }
+
+ private:
+  std::uint64_t ButtonFlags(std::uint32_t sdlButtons) const {
+    std::uint64_t flags = 0;
+    if (sdlButtons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+    if (sdlButtons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    if (sdlButtons & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
+    const SDL_Keymod mods = SDL_GetModState();
+    if (mods & KMOD_SHIFT) flags |= MK_SHIFT;
+    if (mods & KMOD_CTRL) flags |= MK_CONTROL;
+    return flags;
+  }
+  std::int64_t Pos(int x, int y) const {
+    window_.ToBackBuffer(x, y);
+    return MakeMousePos(x, y);
+  }
+
+  void Translate(const SDL_Event& e, TMessageQueue& queue) {
+    switch (e.type) {
+      case SDL_QUIT: queue.Post(WM_CLOSE); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED: queue.Post(WM_SIZE, SIZE_MINIMIZED); break;
+          case SDL_WINDOWEVENT_HIDDEN: queue.Post(WM_SIZE, SIZE_MAXHIDE); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED: queue.Post(WM_SIZE, SIZE_RESTORED); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: queue.Post(WM_ACTIVATEAPP, 1); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: queue.Post(WM_ACTIVATEAPP, 0); break;
+          case SDL_WINDOWEVENT_EXPOSED: queue.Post(WM_PAINT); break;
+          case SDL_WINDOWEVENT_MOVED: queue.Post(WM_EXITSIZEMOVE); break;
+          default: break;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        FeedMouseMotion(e.motion.xrel, e.motion.yrel);
+        queue.Post(WM_SETCURSOR);
+        queue.Post(WM_MOUSEMOVE, ButtonFlags(e.motion.state), Pos(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        std::uint32_t msg = 0;
+        if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        if (e.button.button == SDL_BUTTON_MIDDLE) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        if (msg != 0) queue.Post(msg, ButtonFlags(SDL_GetMouseState(nullptr, nullptr)), Pos(e.button.x, e.button.y));
+        break;
+      }
+      case SDL_MOUSEWHEEL: {
+        const int delta = (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y) * 120;
+        FeedWheel(delta);
+        queue.Post(WM_MOUSEWHEEL, static_cast<std::uint64_t>(static_cast<std::uint16_t>(delta)) << 16);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        TMsg m;
+        m.Message = e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
+        m.WParam = VirtualKey(e.key.keysym.sym);
+        m.LParam = (e.key.keysym.mod & KMOD_ALT) ? kKeyContextAlt : 0;
+        if (e.key.keysym.mod & KMOD_SHIFT) m.KeyState |= MK_SHIFT;
+        if (e.key.keysym.mod & KMOD_CTRL) m.KeyState |= MK_CONTROL;
+        if (m.WParam != 0) queue.Post(m);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  const IWindow& window_;
+};
+
+}  // namespace
+
+void InitSdlVideo() {
+  static bool started = false;
+  if (started) return;
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    throw GameError(std::string("cannot start SDL video: ") + SDL_GetError());
+  }
+  started = true;
+}
+
+std::unique_ptr<IWindow> CreateSdlWindow(std::string_view title, const TRect& outer, std::uint32_t style) {
+  auto w = std::make_unique<SdlWindow>(title, outer, style);
+  if (style == kStylePopup) w->SetStyle(style);
+  return w;
+}
+
+std::unique_ptr<IWindow> CreateHeadlessWindow(const TRect& outer, std::uint32_t style) {
+  return std::make_unique<HeadlessWindow>(outer, style);
+}
+
+std::unique_ptr<IEventSource> CreateSdlEventSource(const IWindow& window) {
+  return std::make_unique<SdlEventSource>(window);
+}
+
+TDesktopMode DesktopMode() {
+  if (desktopOverride) return *desktopOverride;
+  InitSdlVideo();
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {640, 480, 32, 0};
+  const int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+  return {mode.w, mode.h, bits > 16 ? 32 : 16, mode.refresh_rate};
+}
+
+void SetDesktopModeOverride(std::optional<TDesktopMode> mode) { desktopOverride = mode; }
+
+}  // namespace platform
