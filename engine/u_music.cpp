@@ -52,6 +52,32 @@ bool HasMidiExtension(std::string_view fileName) {
   return ext == ".mid";
 }
 
+std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// A copy of a RIFF WAVE file whose chunk sizes fit the bytes there are: a
+// data chunk that claims more than the file holds is cut to what is there
+// (the loader would otherwise reserve the claimed size); any other chunk
+// that runs past the end makes the file unreadable.
+bool FitWaveChunks(std::span<const std::uint8_t> in, platform::Bytes& out) {
+  out.assign(in.begin(), in.end());
+  std::size_t at = 12;
+  while (at + 8 <= out.size()) {
+    const std::size_t room = out.size() - at - 8;
+    const std::uint32_t size = Le32(out, at + 4);
+    if (size > room) {
+      if (!HasMagic(out, at, "data")) return false;
+      const auto fitted = static_cast<std::uint32_t>(room);
+      for (int i = 0; i < 4; ++i) out[at + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(fitted >> (8 * i));
+      return true;
+    }
+    at += 8 + size + (size & 1u);
+  }
+  return true;
+}
+
 platform::Bytes ReadPlainFile(std::string_view fileName, std::uint8_t mode, std::int32_t key, bool useTable,
                               bool keyFromName) {
   platform::Bytes data = platform::ReadWholeFile(fileName);
@@ -69,7 +95,9 @@ HRESULT DecodeSoundFile(std::span<const std::uint8_t> bytes, TDecodedSound& out)
   if (!HasMagic(bytes, 0, "RIFF") || !HasMagic(bytes, 8, "WAVE")) return kSoundFail;
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return kSoundFail;
 
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  platform::Bytes fitted;
+  if (!FitWaveChunks(bytes, fitted)) return kSoundFail;
+  SDL_RWops* rw = SDL_RWFromConstMem(fitted.data(), static_cast<int>(fitted.size()));
   if (rw == nullptr) return kSoundFail;
   SDL_AudioSpec spec{};
   Uint8* raw = nullptr;

@@ -203,6 +203,7 @@ HRESULT TBasisScene::Resize3DEnvironment() {
 
 HRESULT TBasisScene::Render3DEnvironment() {
   if (!Device) return E_FAIL;
+  resetFailed_ = false;
   const HRESULT coop = Device->TestCooperativeLevel();
   if (FAILED(coop)) {
     if (coop == D3DERR_DEVICELOST) return S_OK;  // no frame until it can be reset
@@ -214,7 +215,9 @@ HRESULT TBasisScene::Render3DEnvironment() {
           PresentParams.BackBufferFormat = desktop.Format;
         }
       }
-      return Resize3DEnvironment();
+      const HRESULT hr = Resize3DEnvironment();
+      resetFailed_ = FAILED(hr);
+      return hr;
     }
     return coop;
   }
@@ -272,7 +275,7 @@ int TBasisScene::Run() {
       const HRESULT hr = Render3DEnvironment();
       if (FAILED(hr)) {
         WindowProc(TMsg{WM_CLOSE, 0, 0, 0});
-        if (Device) NoteDeviceFailure(hr, false);
+        if (Device) NoteDeviceFailure(hr, resetFailed_);
       } else {
         failures_ = 0;
       }

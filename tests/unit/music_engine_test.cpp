@@ -209,6 +209,25 @@ TEST(SoundSlots, TheDecodedSamplesAreHandedOverAndTheFileBytesFreed) {
   EXPECT_EQ(e.backend->Buffers().size(), 1u);
 }
 
+TEST(SoundSlots, DamagedWaveFilesFailOrLoadWhatIsThere) {
+  Engine e;
+  const platform::Bytes good = ToneWave(100);
+  auto withSize = [&](std::size_t at, std::uint32_t size) {
+    platform::Bytes b = good;
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+    return b;
+  };
+  // A data chunk claiming 4 GB in a small file plays the samples it has.
+  EXPECT_EQ(e.engine.SetSound(withSize(40, 0xFFFFFF00u), 0, false), kSoundOk);
+  EXPECT_EQ(e.backend->Buffers().rbegin()->second.pcm.size(), 200u);
+  // A format chunk running past the end, a cut header, no samples: errors.
+  EXPECT_EQ(e.engine.SetSound(withSize(16, 0x7FFFFFFFu), 0, false), kSoundFail);
+  EXPECT_EQ(e.engine.SetSound(std::span(good).first(30), 0, false), kSoundFail);
+  EXPECT_EQ(e.engine.SetSound(std::span(good).first(44), 0, false), kSoundFail);
+  EXPECT_EQ(e.engine.SetSound(platform::Bytes{}, 0, false), kSoundFail);
+  EXPECT_EQ(e.engine.SoundSlotCount(), 1);
+}
+
 TEST(SoundSlots, MidiIsRecognisedByNameAndByMagicAndFailsToLoad) {
   testsupport::TempDir dir;
   Engine e;
