@@ -105,15 +105,33 @@ HRESULT DecodeSoundFile(std::span<const std::uint8_t> bytes, TDecodedSound& out)
   if (SDL_LoadWAV_RW(rw, 1, &spec, &raw, &length) == nullptr) return kSoundFail;  // frees rw
   const std::unique_ptr<Uint8, SdlWaveDeleter> pcm(raw);
 
-  int bits = 0;
-  if (spec.format == AUDIO_U8) bits = 8;
-  if (spec.format == AUDIO_S16LSB) bits = 16;
-  if (bits == 0 || (spec.channels != 1 && spec.channels != 2) || spec.freq <= 0) return kSoundFail;
-  out.format = platform::PcmFormat{spec.channels, bits, spec.freq};
-  const std::size_t frame = static_cast<std::size_t>(out.format.BytesPerFrame());
-  const std::size_t usable = length / frame * frame;
-  if (usable == 0) return kSoundFail;
-  out.pcm.assign(raw, raw + usable);
+  if ((spec.channels != 1 && spec.channels != 2) || spec.freq <= 0) return kSoundFail;
+  const std::span<const Uint8> data(raw, length);
+  if (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB) {
+    out.format = platform::PcmFormat{spec.channels, spec.format == AUDIO_U8 ? 8 : 16, spec.freq};
+    const auto frame = static_cast<std::size_t>(out.format.BytesPerFrame());
+    out.pcm.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length / frame * frame));
+  } else if (spec.format == AUDIO_S32LSB || spec.format == AUDIO_F32LSB) {
+    // 24- and 32-bit files come as 32-bit words: kept as their top 16 bits.
+    out.format = platform::PcmFormat{spec.channels, 16, spec.freq};
+    const std::size_t samples = length / 4 / static_cast<std::size_t>(spec.channels) * spec.channels;
+    out.pcm.resize(samples * 2);
+    for (std::size_t i = 0; i < samples; ++i) {
+      std::int32_t word = 0;
+      std::memcpy(&word, data.data() + 4 * i, 4);
+      std::int32_t v = word >> 16;
+      if (spec.format == AUDIO_F32LSB) {
+        float f = 0;
+        std::memcpy(&f, &word, 4);
+        v = std::isfinite(f) ? static_cast<std::int32_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f)) : 0;
+      }
+      out.pcm[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
+      out.pcm[2 * i + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+    }
+  } else {
+    return kSoundFail;
+  }
+  if (out.pcm.empty()) return kSoundFail;
   return kSoundOk;
 }
 
@@ -223,6 +241,13 @@ TKWMusicEngine::~TKWMusicEngine() {
 
 HRESULT TKWMusicEngine::Initialize(std::unique_ptr<platform::IAudioBackend> backend, std::int32_t /*pChannelCount*/,
                                    std::int32_t /*defaultPathType*/) {
+  // Slots made on an earlier device go with it.
+  StopSound(0);
+  soundSlots_.clear();
+  soundSlotCount_ = 0;
+  StopMusic(0);
+  musicSlots_.clear();
+  musicSlotCount_ = 0;
   backend_ = std::move(backend);
   return DeviceOpen() ? kSoundOk : kSoundFail;
 }

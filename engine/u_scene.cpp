@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/gl_device.h"
 #include "platform/message_box.h"
@@ -60,7 +61,11 @@ TRect TBasisScene::OuterRectFor(std::uint32_t width, std::uint32_t height) const
 HRESULT TBasisScene::CreateApp() {
   // The window exists (hidden) first: the OpenGL graphics object lives on it.
   WindowStyle = kStyleCaptioned;
-  window_ = Services.CreateWindow(WindowTitle, OuterRectFor(ScreenWidth, ScreenHeight), WindowStyle);
+  try {
+    window_ = Services.CreateWindow(WindowTitle, OuterRectFor(ScreenWidth, ScreenHeight), WindowStyle);
+  } catch (const GameError&) {
+    return E_FAIL;  // no window system: the start fails like any other
+  }
   if (!window_) return E_FAIL;
 
   D3D = Services.CreateDirect3D ? Services.CreateDirect3D(*window_) : nullptr;

@@ -57,6 +57,7 @@ TEST_F(EngineLoop, MessagesFirstFramesWhenEmptyAndTimersWhileMinimised) {
   // While minimised the loop slept in the wait, woken five times by the timer.
   EXPECT_GE(timerTicks.size(), 5u);
   EXPECT_EQ(device->PresentCount(), 3);
+  EXPECT_EQ(device->ResetCount(), 0);  // minimising needs no reset
   EXPECT_FALSE(engine->Device);
   KillTimer(1);
 }
@@ -120,6 +121,90 @@ TEST_F(EngineLoop, AResetThatKeepsFailingEndsTheLoopWithAnErrorInsteadOfSpinning
   EXPECT_NE(err.find("Direct3D Device"), std::string::npos);
   EXPECT_EQ(TakeTrace().back(), "finalcleanup");
   EXPECT_FALSE(engine->Device);
+}
+
+TEST_F(EngineLoop, AfterAFailedModeChangeTheLoopRetriesTheResetAndGoesOnOrGivesUp) {
+  for (const int failures : {3, 1000}) {
+    SCOPED_TRACE(failures);
+    StartEngine();
+    Device().FailResets(E_FAIL, failures);
+    EXPECT_EQ(engine->ChangeDisplayMode(800, 600, 16, true), E_FAIL);
+    EXPECT_FALSE(engine->Ready);  // not even the old mode could be set again
+    int frames = 0;
+    engine->OnRender = [&] {
+      if (++frames == 2) engine->RequestQuit();
+    };
+    clock.slept = 0;
+    ::testing::internal::CaptureStderr();
+    const int code = engine->Run();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    if (failures == 3) {
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(frames, 2);
+      EXPECT_EQ(clock.slept, TBasisScene::kRecoveryPauseMs);  // one failed retry, one that worked
+      EXPECT_EQ(engine->ScreenWidth, 640u);
+      EXPECT_TRUE(err.empty());
+    } else {
+      EXPECT_EQ(code, TBasisScene::kExitCodeDeviceFailure);
+      EXPECT_EQ(frames, 0);
+      EXPECT_NE(err.find("Direct3D Device"), std::string::npos);
+    }
+    engine.reset();
+  }
+}
+
+TEST_F(EngineLoop, ResizingTheWindowResetsToTheNewClientSizeAndMovingItDoesNot) {
+  StartEngine();
+  engine->Wnd->Place({50, 60, 690, 540});  // moved only
+  engine->WindowProc(TMsg{WM_EXITSIZEMOVE, 0, 0, 0});
+  EXPECT_EQ(Device().ResetCount(), 0);
+  EXPECT_EQ(engine->WindowRect, (TRect{50, 60, 690, 540}));
+  engine->Wnd->Place({50, 60, 850, 660});
+  engine->WindowProc(TMsg{WM_EXITSIZEMOVE, 0, 0, 0});
+  EXPECT_EQ(Device().ResetCount(), 1);
+  EXPECT_EQ(engine->BackBufferDesc.Width, 800u);
+  EXPECT_TRUE(engine->Ready);
+  Device().FailResets(E_FAIL, 1);
+  engine->Wnd->Place({50, 60, 700, 560});
+  EXPECT_EQ(engine->WindowProc(TMsg{WM_EXITSIZEMOVE, 0, 0, 0}), 0);
+  EXPECT_FALSE(engine->Ready);  // reported to the log; the loop retries it
+}
+
+TEST_F(EngineLoop, TheMainProgramsLifeFromStartToQuit) {
+  // As the main program drives the engine: full screen at start, its own
+  // restore handler, the mode applied once more, a close that is refused and
+  // becomes a quit request seen by the next frame.
+  MakeEngine();
+  engine->WindowTitle = "QUENTARA";
+  engine->Fullscreen = true;
+  engine->BitDepth = 16;
+  engine->ShowCursor = false;
+  bool quitRequested = false;
+  engine->OnRestoreDeviceObjects = [&] {
+    trace.push_back("restore");
+    engine->SetDirectionalLight({1, 1, 1, 0}, {0.5f, 0.5f, 0.5f, 0}, {}, {0, -1, 1}, 0, 0);
+    Camera->SetProjection(Camera->FOV, static_cast<float>(engine->ScreenWidth) / engine->ScreenHeight, 30, 1700);
+  };
+  engine->OnClose = [&](bool& canClose) {
+    canClose = false;
+    quitRequested = true;
+  };
+  engine->OnRender = [&] {
+    trace.push_back("render");
+    if (quitRequested) engine->RequestQuit();
+  };
+  ASSERT_EQ(engine->Init(), S_OK);
+  EXPECT_FALSE(engine->Windowed);
+  EXPECT_EQ(engine->Wnd->Style(), kStylePopup);
+  engine->GraphicSystem.Device().MultiSampleType = D3DMULTISAMPLE_NONE;
+  ASSERT_EQ(engine->ChangeDisplayMode(engine->ScreenWidth, engine->ScreenHeight, engine->BitDepth, true), S_OK);
+  EXPECT_FLOAT_EQ(Camera->NearZ, 30);
+  events.At(0, WM_CLOSE);
+  const auto device = d3d->LastDevice();
+  EXPECT_EQ(engine->Run(), 0);
+  EXPECT_EQ(TakeTrace(), (Strings{"create", "init", "restore", "invalidate", "restore", "render", "invalidate",
+                                  "finalcleanup"}));
+  EXPECT_EQ(device->ResetCount(), 1);
 }
 
 TEST_F(EngineLoop, FrameTimerSmoothsATenthOfTheGapPerFrameAndFpsCountsWholeSeconds) {
