@@ -7,11 +7,13 @@
 #include "engine/u_music.h"
 #include "platform/recording_audio.h"
 
-// libvorbisfile 1.3.7 loses the list of stream serial numbers it has read so
-// far when a damaged multi-stream file fails to open (a few bytes per open,
-// also after ov_clear). That is the library's leak, not ours: leave it out of
-// the leak report so the run goes on to the readers' own faults.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+// libvorbisfile 1.3.7 loses what it has read so far when a damaged file fails
+// to open: the list of stream serial numbers, and the headers of a link read
+// before a later link of a chained file turned out broken (also after
+// ov_clear). Those are the library's leaks, not ours: they are left out of the
+// leak report so the run goes on to the readers' own faults. The unit tests
+// under the sanitizer build still see a decoder we forget to clear.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
