@@ -792,10 +792,13 @@ TEST(ThreeDSWriter, RefusesScenesTheReaderCouldNotTakeBack) {
   }
 }
 
-TEST_F(ModelTest, LoadFromFileUnscramblesTheMeshFile) {
+TEST_F(ModelTest, MeshFilesOfTheDataToolLoadFromFile) {
   testsupport::TempDir dir;
   const std::string path = "MESHES\\TEST\\HEBEL.R7M";
-  SaveScrambledFile(path, tools::Write3DS(tools::LeverScene({})), 1234567);
+  tools::BuildContext ctx;
+  ctx.dest = dir.Path();
+  ctx.key = 1234567;
+  tools::WriteMeshFile(ctx, path, tools::LeverScene({}));
   TKWModel model(host_);
   EXPECT_EQ(model.LoadFromFile(path, kModeUnscramble, 1234567, false, true, false), platform::S_OK);
   EXPECT_EQ(model.ObjectCount, 2);
