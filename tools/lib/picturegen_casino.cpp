@@ -202,7 +202,8 @@ void Cherry(Image& img, float cx, float cy, float size) {
   const float r = size * 0.24f;
   const float lx = cx - size * 0.2f, rx = cx + size * 0.22f, by = cy + size * 0.22f;
   const float topX = cx + size * 0.05f, topY = cy - size * 0.38f;
-  for (const auto& [ax, ay] : {std::pair{lx, by - r * 0.6f}, std::pair{rx, by - r * 0.7f}}) {
+  for (const auto& stem : {std::pair{lx, by - r * 0.6f}, std::pair{rx, by - r * 0.7f}}) {
+    const float ax = stem.first, ay = stem.second;
     img.FillShape([&](float x, float y) { return SdSegment(x, y, ax, ay, topX, topY, size * 0.05f); }, Hex(0x2F6B12));
   }
   img.FillShape(
@@ -211,7 +212,8 @@ void Cherry(Image& img, float cx, float cy, float size) {
         return std::hypot(dx, dy) - size * 0.17f;
       },
       [&](float, float y) { return Mix(Hex(0x8CE04A), Hex(0x2C7A10), (y - topY + size * 0.1f) / (size * 0.2f)); });
-  for (const auto& [bx, byy] : {std::pair{lx, by}, std::pair{rx, by - size * 0.04f}}) {
+  for (const auto& berry : {std::pair{lx, by}, std::pair{rx, by - size * 0.04f}}) {
+    const float bx = berry.first, byy = berry.second;
     img.FillShape([&](float x, float y) { return SdCircle(x, y, bx, byy, r + 2); }, Hex(0x300008));
     img.FillShape([&](float x, float y) { return SdCircle(x, y, bx, byy, r); },
                   [&](float x, float y) {
