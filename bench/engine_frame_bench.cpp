@@ -1,7 +1,8 @@
 // Frame costs of the engine on the OpenGL device at 1024 x 768 (run under
 // Xvfb with llvmpipe): an empty frame (clear and present), and a frame with
 // 500 sprites over a lit model of 20,000 triangles. Without a display the
-// benchmarks report that they were skipped.
+// benchmarks report that they were skipped. The wall time is the time of
+// one frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -36,9 +37,6 @@ void BM_EmptyFrame(benchmark::State& state) {
   auto e = StartEngine(state);
   if (!e) return;
   for (auto _ : state) e->Render3DEnvironment();
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   e.reset();
   Camera.reset();
 }
@@ -122,9 +120,6 @@ void BM_SpritesAndModelFrame(benchmark::State& state) {
   };
   for (auto _ : state) e->Render3DEnvironment();
   state.counters["triangles"] = triangles;
-  state.counters["ms_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   e.reset();
   Camera.reset();
 }
