@@ -141,8 +141,16 @@ TEST(SlotdataEvaluateTest, EvaluatesPlainAndScrambledDefinitions) {
   ASSERT_EQ(RunTool("evaluate " + plain + " 0 0 0", output), 0) << output;
   for (const char* name : {"win: ", "W1: ", "W2: ", "W3: ", "JackpotHit: ", "RiskPosition: ", "RiskValue: ",
                            "Credit: ", "SpecialGamesPending: ", "SeriesLamps: ", "SpecialLamps: "}) {
-    EXPECT_NE(output.find(std::string("\n") + name), std::string::npos) << name;
+    EXPECT_NE(("\n" + output).find(std::string("\n") + name), std::string::npos) << name;
   }
+
+  // Left seven over a lemon, middle seven, right seven over a plum: a seven line, placed on
+  // the $5 step, with 5 special games from the extra table.
+  std::string seven;
+  ASSERT_EQ(RunTool("evaluate " + plain + " 15 16 13", seven), 0) << seven;
+  EXPECT_EQ(seven,
+            "win: 50\nW1: 50\nW2: 0\nW3: 0\nJackpotHit: 0\nRiskPosition: -6\nRiskValue: 500\nCredit: 0\n"
+            "SpecialGamesPending: 5\nSeriesLamps: 8\nSpecialLamps: none\n");
 
   // The same file scrambled as the data set stores it.
   testsupport::TempDir dir;

@@ -77,9 +77,10 @@ void PrepareGame() {
 
 int ReelsInPlay(const game::TMachineState& m) { return m.IsLeverMachine ? std::max<int>(m.LeverReelCount, 1) : 3; }
 
-std::string LampList(std::span<const std::uint8_t> lit, std::size_t count) {
+// The numbers of the lit lamps, or "none".
+std::string LampList(std::span<const std::uint8_t> lit) {
   std::string text;
-  for (std::size_t i = 0; i < count && i < lit.size(); ++i) {
+  for (std::size_t i = 0; i < lit.size(); ++i) {
     if (!lit[i]) continue;
     if (!text.empty()) text += ' ';
     text += std::to_string(i);
@@ -119,7 +120,7 @@ int Evaluate(const Args& args) {
     std::cerr << kUsage;
     return kExitUsage;
   }
-  const std::string name = LoadDefinition(args.positional[0], args.key);
+  LoadDefinition(args.positional[0], args.key);
   game::TMachineState& m = game::MachineState;
   PrepareGame();
   m.StopPositions.fill(0);
@@ -137,8 +138,7 @@ int Evaluate(const Args& args) {
   }
   const game::TLineWins lines = game::RateLines(m, game::ReadSpinSymbols(m));
   const int win = game::MainGame.EvaluateSpin(true);
-  std::cout << "machine: " << name << '\n'
-            << "win: " << win << '\n'
+  std::cout << "win: " << win << '\n'
             << "W1: " << int{lines.W1} << '\n'
             << "W2: " << int{lines.W2} << '\n'
             << "W3: " << int{lines.W3} << '\n'
@@ -147,8 +147,8 @@ int Evaluate(const Args& args) {
             << "RiskValue: " << m.RiskValue << '\n'
             << "Credit: " << m.Credit << '\n'
             << "SpecialGamesPending: " << m.SpecialGamesPending << '\n'
-            << "SeriesLamps: " << LampList(m.SeriesLampLit, m.SeriesLampCount) << '\n'
-            << "SpecialLamps: " << LampList(m.SpecialLampLit, m.SpecialLampLit.size()) << '\n';
+            << "SeriesLamps: " << LampList(m.SeriesLampLit) << '\n'
+            << "SpecialLamps: " << LampList(m.SpecialLampLit) << '\n';
   return std::cout ? kExitOk : kExitDataError;
 }
 
