@@ -95,10 +95,14 @@ bool ParseStop(std::string_view text, int& stop) {
 
 const char* FamilyText(const game::TMachineState& m) {
   switch (m.EvalType) {
-    case game::etTwoLines: return "disc machine, two lines";
-    case game::etPairTriple: return "disc machine, pairs and triples";
-    case game::etComboTable: return "disc machine, combination table";
-    default: return "lever machine";
+    case game::etTwoLines:
+      return "disc machine, two lines";
+    case game::etPairTriple:
+      return "disc machine, pairs and triples";
+    case game::etComboTable:
+      return "disc machine, combination table";
+    default:
+      return "lever machine";
   }
 }
 
@@ -129,8 +133,8 @@ int Evaluate(const Args& args) {
     const std::size_t reel = i - 1;
     if (!ParseStop(args.positional[i], stop) || stop < 0 || stop >= std::max<int>(m.PositionsPerReel[reel], 1) ||
         stop >= game::kStripPositions) {
-      std::cerr << "slotdata evaluate: stop " << args.positional[i] << " of reel " << reel + 1 << " is not a position 0.."
-                << std::max<int>(m.PositionsPerReel[reel], 1) - 1 << '\n'
+      std::cerr << "slotdata evaluate: stop " << args.positional[i] << " of reel " << reel + 1
+                << " is not a position 0.." << std::max<int>(m.PositionsPerReel[reel], 1) - 1 << '\n'
                 << kUsage;
       return kExitUsage;
     }
@@ -197,7 +201,8 @@ int Report(const Args& args) {
               << std::setprecision(2) << (stake > 0 ? 100.0 * value / stake : 0.0) << " %\n";
   };
   for (const auto& [win, count] : counts) {
-    row(std::to_string(win), lever ? "" : Money(win * 10), count, static_cast<double>(win) * static_cast<double>(count));
+    row(std::to_string(win), lever ? "" : Money(win * 10), count,
+        static_cast<double>(win) * static_cast<double>(count));
   }
   if (lever && jackpots > 0) {
     const double mean = m.JackpotMinimum + (std::max<int>(m.JackpotRange, 1) - 1) / 2.0;
