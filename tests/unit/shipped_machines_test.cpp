@@ -146,7 +146,7 @@ TEST(SlotdataEvaluateTest, EvaluatesPlainAndScrambledDefinitions) {
     EXPECT_NE(("\n" + output).find(std::string("\n") + name), std::string::npos) << name;
   }
 
-  // Left seven over a lemon, middle seven, right seven over a plum: a seven line, placed on
+  // Left seven over a lemon, middle seven, right cherry over a seven: a seven line, placed on
   // the $5 step, with 5 special games from the extra table.
   std::string seven;
   ASSERT_EQ(RunTool("evaluate " + plain + " 15 16 13", seven), 0) << seven;
