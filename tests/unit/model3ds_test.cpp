@@ -687,6 +687,14 @@ TEST_F(ModelTest, WriterToReaderToModelGivesTheSceneBack) {
   EXPECT_EQ(r.model.Objects[1].Parent, 0);
   EXPECT_EQ(r.model.Objects[1].MaterialIndex, 1);
   ASSERT_EQ(r.model.Objects[0].RotationKeys.size(), 3u);
+  // The arm's local axes: unturned at frame 0, its origin at the hinge.
+  const auto& axes = r.model.Objects[0].MeshMatrix.m;
+  EXPECT_EQ(axes[0][0], 1);
+  EXPECT_EQ(axes[1][1], 1);
+  EXPECT_EQ(axes[2][2], 1);
+  ExpectNear({axes[3][0], axes[3][1], axes[3][2]}, shape.hinge, 1e-6f, "origin");
+  const auto& knobAxes = r.model.Objects[1].MeshMatrix.m;
+  ExpectNear({knobAxes[3][0], knobAxes[3][1], knobAxes[3][2]}, shape.hinge + D3DXVECTOR3(0, shape.armLength, 0), 1e-5f, "knob");
 
   TKWModel model(host_);
   ASSERT_EQ(model.LoadFromStream(bytes, false), platform::S_OK);
