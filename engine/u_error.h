@@ -7,15 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/d3d8.h"
+
 namespace engine {
 
-using HRESULT = std::int32_t;
+using platform::E_FAIL;
+using platform::E_OUTOFMEMORY;
+using platform::HRESULT;
+using platform::S_OK;
 
 constexpr HRESULT MakeCode(std::uint32_t value) { return static_cast<HRESULT>(value); }
-
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = MakeCode(0x80004005);
-inline constexpr HRESULT E_OUTOFMEMORY = MakeCode(0x8007000E);
 
 inline constexpr HRESULT D3DAPPERR_NODIRECT3D = MakeCode(0x82000001);
 inline constexpr HRESULT D3DAPPERR_NOCOMPATIBLEDEVICES = MakeCode(0x82000003);

@@ -34,7 +34,6 @@ class HeadlessWindow final : public IWindow {
     y = std::clamp(y, 0, std::max(bbHeight_ - 1, 0));
   }
   SDL_Window* Sdl() const override { return nullptr; }
-  void* GlContext() const override { return nullptr; }
 
  private:
   TRect rect_;
@@ -47,29 +46,14 @@ class SdlWindow final : public IWindow {
  public:
   SdlWindow(std::string_view title, const TRect& outer, std::uint32_t style) : rect_(outer), style_(style) {
     InitSdlVideo();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     const std::string t(title);
     window_ = SDL_CreateWindow(t.c_str(), outer.Left, outer.Top, std::max(outer.Width(), 1),
                                std::max(outer.Height(), 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw GameError(std::string("cannot create the window: ") + SDL_GetError());
-    context_ = SDL_GL_CreateContext(window_);
-    if (context_ == nullptr) {
-      const std::string error = SDL_GetError();
-      SDL_DestroyWindow(window_);
-      throw GameError("cannot create the OpenGL context: " + error);
-    }
-    SDL_GL_MakeCurrent(window_, context_);
     bbWidth_ = outer.Width();
     bbHeight_ = outer.Height();
   }
-  ~SdlWindow() override {
-    SDL_GL_DeleteContext(context_);
-    SDL_DestroyWindow(window_);
-  }
+  ~SdlWindow() override { SDL_DestroyWindow(window_); }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -117,11 +101,10 @@ class SdlWindow final : public IWindow {
     y = std::clamp(y, 0, std::max(bbHeight_ - 1, 0));
   }
   SDL_Window* Sdl() const override { return window_; }
-  void* GlContext() const override { return context_; }
+
 
  private:
   SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
   TRect rect_;
   std::uint32_t style_;
   int bbWidth_ = 0;

@@ -1,6 +1,6 @@
-// The main window: one SDL window with one OpenGL context for the whole run
-// (never re-created, so textures and buffers survive every device reset), or
-// a headless stand-in for tests. Also the desktop's size and depth, and the
+// The main window: one SDL window for the whole run, made for OpenGL (the
+// graphics object puts its one context on it, so textures and buffers survive
+// every device reset), or a headless stand-in for tests. Also the desktop's size and depth, and the
 // SDL event source that feeds the message queue.
 #pragma once
 
@@ -53,15 +53,14 @@ class IWindow {
   virtual void ToBackBuffer(int& x, int& y) const = 0;
   // The SDL window, nullptr for the headless window.
   virtual SDL_Window* Sdl() const = 0;
-  virtual void* GlContext() const = 0;
 };
 
 // Our windows carry no frame of their own (the window manager draws it), so
 // the outer rectangle of a client size equals it.
 constexpr TRect AdjustWindowRect(const TRect& client, std::uint32_t /*style*/) { return client; }
 
-// Makes the SDL window (hidden until placed) with an OpenGL 2.1 context.
-// Throws GameError when SDL or the context cannot be started.
+// Makes the SDL window for OpenGL, hidden until placed. Throws GameError when
+// SDL cannot make it.
 std::unique_ptr<IWindow> CreateSdlWindow(std::string_view title, const TRect& outer, std::uint32_t style);
 // A window that exists only as numbers.
 std::unique_ptr<IWindow> CreateHeadlessWindow(const TRect& outer, std::uint32_t style);

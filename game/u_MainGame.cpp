@@ -1,0 +1,7 @@
+#include "game/u_MainGame.h"
+
+namespace game {
+
+TMainGame MainGame;
+
+}  // namespace game
