@@ -15,6 +15,7 @@
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/recording_device.h"
+#include "tests/support/headless_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/writer3ds.h"
 
@@ -687,6 +688,14 @@ TEST_F(ModelTest, WriterToReaderToModelGivesTheSceneBack) {
   EXPECT_EQ(r.model.Objects[1].Parent, 0);
   EXPECT_EQ(r.model.Objects[1].MaterialIndex, 1);
   ASSERT_EQ(r.model.Objects[0].RotationKeys.size(), 3u);
+  // The arm's local axes: unturned at frame 0, its origin at the hinge.
+  const auto& axes = r.model.Objects[0].MeshMatrix.m;
+  EXPECT_EQ(axes[0][0], 1);
+  EXPECT_EQ(axes[1][1], 1);
+  EXPECT_EQ(axes[2][2], 1);
+  ExpectNear({axes[3][0], axes[3][1], axes[3][2]}, shape.hinge, 1e-6f, "origin");
+  const auto& knobAxes = r.model.Objects[1].MeshMatrix.m;
+  ExpectNear({knobAxes[3][0], knobAxes[3][1], knobAxes[3][2]}, shape.hinge + D3DXVECTOR3(0, shape.armLength, 0), 1e-5f, "knob");
 
   TKWModel model(host_);
   ASSERT_EQ(model.LoadFromStream(bytes, false), platform::S_OK);
@@ -807,6 +816,39 @@ TEST_F(ModelTest, MeshFilesOfTheDataToolLoadFromFile) {
   TKWModel missing(host_);
   EXPECT_THROW(missing.LoadFromFile("MESHES\\TEST\\NONE.R7M", kModeUnscramble, 1234567, false, true, false),
                platform::FileError);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class EngineModelTest : public testsupport::HeadlessEngine {};
+
+// A model made without a host lives on the engine: its device, its times and
+// its world matrix.
+TEST_F(EngineModelTest, ModelsOfTheEngineUseItsDeviceTimesAndWorldMatrix) {
+  {
+    TKWModel early;  // no engine yet: nothing to build the buffers on
+    EXPECT_EQ(early.LoadFromStream(tools::Write3DS(tools::LeverScene({})), false), platform::E_FAIL);
+  }
+  StartEngine();
+  TKWModel lever;
+  ASSERT_EQ(lever.LoadFromStream(tools::Write3DS(tools::LeverScene({})), false), platform::S_OK);
+  const platform::D3DXMATRIX placed = platform::D3DXMatrixTranslation(5, 6, 7);
+  lever.SetMatrix(placed);
+  EXPECT_EQ(engine->WorldMatrix, placed);
+  engine->ElapsedTime = 0.04f;
+  engine->AppTime = 3.0f;
+  lever.Animate(false, 1);
+  EXPECT_NEAR(lever.AnimTime, 0.01f, 1e-6f);  // 25 frames per second over a range of 100
+  EXPECT_FLOAT_EQ(lever.KeysAppliedAt, 3.0f);
+  engine->Device->BeginScene();
+  Device().ClearLog();
+  lever.Render(false, false, false);
+  engine->Device->EndScene();
+  EXPECT_EQ(Device().Draws().size(), 2u);
 }
 
 }  // namespace
