@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/kw_engine.h"
 #include "engine/u_Encrypt.h"
 #include "platform/files.h"
 
@@ -17,53 +18,7 @@ using platform::HRESULT;
 using platform::IDirect3DDevice8;
 using platform::UINT;
 
-namespace modelmath {
-
-// One-sided ray/triangle test: only a triangle whose front faces the ray is
-// hit. T is the distance in units of dir (negative behind the origin), U and
-// V the barycentric coordinates of the hit.
-bool IntersectTriangle(const D3DXVECTOR3& orig, const D3DXVECTOR3& dir, const D3DXVECTOR3& v0,
-                       const D3DXVECTOR3& v1, const D3DXVECTOR3& v2, float& t, float& u, float& v) {
-  const D3DXVECTOR3 e1 = v1 - v0;
-  const D3DXVECTOR3 e2 = v2 - v0;
-  const D3DXVECTOR3 p = platform::D3DXVec3Cross(dir, e2);
-  const float det = platform::D3DXVec3Dot(e1, p);
-  if (det < 0.0001f) return false;
-  const D3DXVECTOR3 s = orig - v0;
-  u = platform::D3DXVec3Dot(s, p);
-  if (u < 0 || u > det) return false;
-  const D3DXVECTOR3 q = platform::D3DXVec3Cross(s, e1);
-  v = platform::D3DXVec3Dot(dir, q);
-  if (v < 0 || u + v > det) return false;
-  t = platform::D3DXVec3Dot(e2, q);
-  const float inv = 1.0f / det;
-  t *= inv;
-  u *= inv;
-  v *= inv;
-  return true;
-}
-
-bool RayHitsBox(const TPickRay& ray, const TBoxCorners& c) {
-  static constexpr int kTriangles[12][3] = {{4, 7, 5}, {7, 6, 5}, {4, 5, 0}, {5, 1, 0}, {6, 7, 2}, {7, 3, 2},
-                                            {5, 6, 1}, {6, 2, 1}, {7, 4, 3}, {4, 0, 3}, {0, 1, 3}, {1, 2, 3}};
-  float t = 0, u = 0, v = 0;
-  for (const auto& tri : kTriangles) {
-    if (IntersectTriangle(ray.Origin, ray.Direction, c[tri[0]], c[tri[1]], c[tri[2]], t, u, v)) return true;
-  }
-  return false;
-}
-
-TBoxCorners TransformCorners(const TBoxCorners& corners, const D3DMATRIX& m) {
-  TBoxCorners out{};
-  for (std::size_t i = 0; i < corners.size(); ++i) out[i] = platform::D3DXVec3TransformCoord(corners[i], m);
-  return out;
-}
-
-// Scaling, then rotation, then translation.
-D3DXMATRIX MakeSRTMatrix(const D3DXVECTOR3& position, const D3DXQUATERNION& rotation, const D3DXVECTOR3& scale) {
-  return platform::D3DXMatrixScaling(scale.x, scale.y, scale.z) * platform::D3DXMatrixRotationQuaternion(rotation) *
-         platform::D3DXMatrixTranslation(position.x, position.y, position.z);
-}
+namespace {
 
 D3DXVECTOR3 FaceNormal(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2) {
   return platform::D3DXVec3Normalize(platform::D3DXVec3Cross(p2 - p1, p0 - p1));
@@ -78,7 +33,22 @@ bool Finite(const D3DMATRIX& m) {
   return true;
 }
 
-}  // namespace modelmath
+class TEngineModelHost final : public IModelHost {
+ public:
+  platform::IDirect3DDevice8* ModelDevice() override { return Engine ? Engine->Device.get() : nullptr; }
+  float ModelElapsedTime() const override { return Engine ? Engine->ElapsedTime : 0.0f; }
+  float ModelAppTime() const override { return Engine ? Engine->AppTime : 0.0f; }
+  void SetModelWorldMatrix(const D3DMATRIX& m) override {
+    if (Engine) Engine->WorldMatrix = m;
+  }
+};
+
+}  // namespace
+
+IModelHost& EngineModelHost() {
+  static TEngineModelHost host;
+  return host;
+}
 
 TBoxCorners BoxCorners(const D3DXVECTOR3& lo, const D3DXVECTOR3& hi) {
   return {D3DXVECTOR3{lo.x, lo.y, lo.z}, D3DXVECTOR3{hi.x, lo.y, lo.z}, D3DXVECTOR3{hi.x, lo.y, hi.z},
@@ -129,7 +99,7 @@ TKWSingleObject::TKWSingleObject()
 HRESULT TKWSingleObject::Render(IDirect3DDevice8& device, bool applyTexture, bool applyMaterial,
                                 bool alphaBlend) const {
   if (applyMaterial) device.SetMaterial(Material);
-  if (applyTexture) device.SetTexture(0, Texture);
+  if (applyTexture) device.SetTexture(0, Texture.Texture);
   device.SetRenderState(platform::D3DRS_DIFFUSEMATERIALSOURCE, platform::D3DMCS_MATERIAL);
   if (alphaBlend) SetAlphaStates(device);
   device.SetTransform(platform::D3DTS_WORLD, WorldMatrix);
@@ -143,6 +113,8 @@ HRESULT TKWSingleObject::Render(IDirect3DDevice8& device, bool applyTexture, boo
 }
 
 // ---------------------------------------------------------------- model
+
+TKWModel::TKWModel() : TKWModel(EngineModelHost()) {}
 
 TKWModel::TKWModel(IModelHost& host) : Matrix(platform::D3DXMatrixIdentity()), host_(host) {}
 
@@ -255,7 +227,7 @@ void TKWModel::UpdateMatrices() {
     TObjectTree& node = *nodes_[n];
     TKWSingleObject& o = *node.ObjectSlot;
     const D3DXMATRIX& parentWorld = node.Parent->ObjectSlot ? node.Parent->ObjectSlot->WorldMatrix : Matrix;
-    o.LocalMatrix = modelmath::MakeSRTMatrix(o.Position, o.Rotation, o.Scale);
+    MakeSRTMatrix(o.Position, o.Rotation, o.Scale, o.LocalMatrix);
     o.WorldMatrix = platform::D3DXMatrixMultiply(o.LocalMatrix, parentWorld);
   }
 }
@@ -267,7 +239,7 @@ HRESULT TKWModel::BuildObjectMesh(const TObjectTree& node, const T3DModel& scene
   // A zero scale or a degenerate pose has no inverse: the object cannot be
   // brought into its own space.
   const auto inverse = platform::D3DXMatrixInverse(o.WorldMatrix);
-  if (!inverse || !modelmath::Finite(*inverse)) return platform::E_FAIL;
+  if (!inverse || !Finite(*inverse)) return platform::E_FAIL;
 
   o.Material = {};
   platform::D3DCOLORVALUE diffuse{1, 1, 1, 1};
@@ -307,7 +279,7 @@ HRESULT TKWModel::BuildObjectMesh(const TObjectTree& node, const T3DModel& scene
   auto position = [&](std::uint16_t i) { return D3DXVECTOR3(o.Vertices[i].X, o.Vertices[i].Y, o.Vertices[i].Z); };
   for (std::size_t t = 0; t + 2 < o.Indices.size(); t += 3) {
     const std::uint16_t a = o.Indices[t], b = o.Indices[t + 1], c = o.Indices[t + 2];
-    const D3DXVECTOR3 n = modelmath::FaceNormal(position(a), position(b), position(c));
+    const D3DXVECTOR3 n = FaceNormal(position(a), position(b), position(c));
     sums[a] += n;
     ++uses[a];
     if (b != a) {
@@ -469,7 +441,9 @@ bool TKWModel::Pick(bool exact, const TPickRay& ray, std::int32_t objectIndex, T
     // Object corners are kept in model space, so the model matrix alone
     // brings either box into the world.
     const TBoxCorners& box = objectIndex < 0 ? Corners : Objects[static_cast<std::size_t>(objectIndex)]->Corners;
-    return modelmath::RayHitsBox(ray, modelmath::TransformCorners(box, Matrix));
+    TBoxCorners placed{};
+    TransformCorners(box, Matrix, placed);
+    return RayHitsBox(ray, placed);
   }
   const std::size_t first = objectIndex < 0 ? 0 : static_cast<std::size_t>(objectIndex);
   const std::size_t last = objectIndex < 0 ? Objects.size() : first + 1;
@@ -484,7 +458,7 @@ bool TKWModel::Pick(bool exact, const TPickRay& ray, std::int32_t objectIndex, T
       const D3DXVECTOR3 v1 = corner(o.Indices[t + 1]);
       const D3DXVECTOR3 v2 = corner(o.Indices[t + 2]);
       float dist = 0, u = 0, v = 0;
-      if (!modelmath::IntersectTriangle(ray.Origin, ray.Direction, v0, v1, v2, dist, u, v)) continue;
+      if (!IntersectTriangle(ray.Origin, ray.Direction, v0, v1, v2, dist, u, v)) continue;
       if (hit) {
         hit->Point = v0 + u * (v1 - v0) + v * (v2 - v0);
         hit->Normal = platform::D3DXVec3Normalize(platform::D3DXVec3Cross(v1 - v0, v2 - v0));

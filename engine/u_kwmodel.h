@@ -18,22 +18,8 @@
 #include "platform/d3d8.h"
 #include "platform/d3dx_math.h"
 
-#if __has_include("engine/u_helperfunctions.h")
 #include "engine/u_helperfunctions.h"
-#else
-namespace engine {
-struct TPickRay {
-  platform::D3DXVECTOR3 Origin;
-  platform::D3DXVECTOR3 Direction;  // not normalised
-};
-// Where a model pick hit: the point and the unit normal of the triangle.
-struct TPickHit {
-  platform::D3DXVECTOR3 Point;
-  platform::D3DXVECTOR3 Normal;
-};
-using TBoxCorners = std::array<platform::D3DXVECTOR3, 8>;
-}  // namespace engine
-#endif
+#include "engine/u_texture.h"
 
 namespace engine {
 
@@ -50,8 +36,11 @@ class IModelHost {
   virtual void SetModelWorldMatrix(const platform::D3DMATRIX& m) = 0;
 };
 
-// A host whose values are set by hand (tools, tests, and the engine until it
-// implements IModelHost itself).
+// The program's models live on the one engine (Engine): its device, its
+// ElapsedTime and AppTime, its WorldMatrix.
+IModelHost& EngineModelHost();
+
+// A host whose values are set by hand (tools and tests).
 class TModelHostValues final : public IModelHost {
  public:
   platform::IDirect3DDevice8* ModelDevice() override { return Device.get(); }
@@ -101,7 +90,7 @@ class TKWSingleObject {
   platform::VertexBufferPtr VertexBuffer;
   platform::IndexBufferPtr IndexBuffer;
   platform::D3DMATERIAL8 Material;
-  platform::TexturePtr Texture;  // bound by Render when asked; the game binds its textures itself
+  TKWTexture Texture;  // bound by Render when asked; the game binds its textures itself
   platform::D3DXVECTOR3 Position;
   platform::D3DXVECTOR3 Scale;
   platform::D3DXQUATERNION Rotation;
@@ -117,6 +106,8 @@ class TKWSingleObject {
 
 class TKWModel {
  public:
+  // A model of the engine (EngineModelHost).
+  TKWModel();
   explicit TKWModel(IModelHost& host);
   ~TKWModel();
   TKWModel(const TKWModel&) = delete;

@@ -25,6 +25,16 @@ class ITextSprites {
   virtual std::int32_t GetFps() = 0;
 };
 
+// The text drawing on the engine's sprites, font page and simple font.
+class TEngineTextSprites : public ITextSprites {
+ public:
+  void DrawGlyph(std::int32_t x, std::int32_t y, const TRect& cell, std::uint32_t colour) override;
+  void DrawGlyphScaled(std::int32_t x, std::int32_t y, float scaleX, float scaleY, const TRect& cell,
+                       std::uint32_t colour) override;
+  void DrawSimpleText(std::int32_t x, std::int32_t y, std::string_view text, std::uint32_t colour) override;
+  std::int32_t GetFps() override;
+};
+
 // Every line 1..MenuLineCount with a Style above 0, in the colour of its
 // override or style and the alpha of its glow; at most DrawLength characters
 // and never more than the text holds.

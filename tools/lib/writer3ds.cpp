@@ -374,6 +374,10 @@ platform::Bytes Write3DS(const Scene& scene) {
   return w.Take();
 }
 
+void WriteMeshFile(const BuildContext& ctx, std::string_view gamePath, const Scene& scene) {
+  ctx.Write(gamePath, Write3DS(scene));
+}
+
 // ---------------------------------------------------------------- primitives
 
 namespace {

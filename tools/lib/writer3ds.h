@@ -13,10 +13,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/d3dx_math.h"
 #include "platform/files.h"
+#include "tools/lib/datagen.h"
 
 namespace tools {
 
@@ -78,6 +80,8 @@ struct Scene {
 // more than 65535 vertices, faces or keys, an index beyond the vertices, a
 // name longer than 254 characters, keys whose frames do not increase.
 platform::Bytes Write3DS(const Scene& scene);
+// Writes the scene as a scrambled mesh file of the data set ("MESHES\\STAR\\HEBEL.R7M").
+void WriteMeshFile(const BuildContext& ctx, std::string_view gamePath, const Scene& scene);
 
 // ---------------------------------------------------------------- primitives
 
