@@ -6,6 +6,15 @@ namespace platform {
 
 namespace {
 std::string Line(const char* what, std::uint32_t id) { return std::string(what) + " " + std::to_string(id); }
+
+// What the OpenAL device takes: mono or stereo, 8 or 16 bits, a positive
+// rate, and samples that fill whole frames.
+bool DeviceTakes(const PcmFormat& format, std::size_t bytes) {
+  const bool layout = (format.channels == 1 || format.channels == 2) &&
+                      (format.bitsPerSample == 8 || format.bitsPerSample == 16);
+  return layout && format.sampleRate > 0 && bytes > 0 &&
+         bytes % static_cast<std::size_t>(format.BytesPerFrame()) == 0;
+}
 }  // namespace
 
 AudioBufferId RecordingAudioBackend::CreateBuffer() {
@@ -20,7 +29,7 @@ bool RecordingAudioBackend::FillBuffer(AudioBufferId buffer, const PcmFormat& fo
                                        std::span<const std::uint8_t> pcm) {
   auto it = buffers_.find(buffer);
   Record(Line("FillBuffer", buffer) + " " + std::to_string(pcm.size()));
-  if (it == buffers_.end() || fillFails_) return false;
+  if (it == buffers_.end() || fillFails_ || !DeviceTakes(format, pcm.size())) return false;
   it->second.format = format;
   it->second.pcm.assign(pcm.begin(), pcm.end());
   return true;

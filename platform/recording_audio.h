@@ -35,6 +35,8 @@ class RecordingAudioBackend : public IAudioBackend {
 
   bool IsOpen() const override { return open_; }
   AudioBufferId CreateBuffer() override;
+  // Refuses what the OpenAL device refuses: another layout, no samples, or a
+  // byte count that is not whole frames.
   bool FillBuffer(AudioBufferId buffer, const PcmFormat& format, std::span<const std::uint8_t> pcm) override;
   void DeleteBuffer(AudioBufferId buffer) override;
   AudioSourceId CreateSource() override;

@@ -23,7 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.Initialize(std::move(backend));
   const std::span<const std::uint8_t> bytes(data, size);
 
-  if (engine.SetSound(bytes, 0, false) >= 0) {
+  // The device takes whatever the decoder gives: a sound that decodes loads.
+  engine::TDecodedSound decoded;
+  const bool decodes = engine::DecodeSoundFile(bytes, decoded) >= 0;
+  const bool loads = engine.SetSound(bytes, 0, false) >= 0;
+  if (decodes != loads) __builtin_trap();
+  if (loads) {
     engine.SetSoundFrequency(44100, 1);
     engine.PlaySound(engine::kSoundPlayFlags, 1);
     engine.StopSound(0);

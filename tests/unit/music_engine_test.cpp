@@ -328,6 +328,29 @@ TEST(SoundSlots, AFailedDeviceMakesEveryCallFailSoftly) {
   }
 }
 
+TEST(RecordingAudio, RefusesTheSamplesTheDeviceRefuses) {
+  struct Case {
+    platform::PcmFormat format;
+    std::size_t bytes;
+    bool taken;
+  };
+  const Case cases[] = {
+      {{1, 16, 22050}, 2000, true},  {{2, 16, 44100}, 4000, true},  {{2, 8, 11025}, 2, true},
+      {{1, 8, 8000}, 1, true},       {{2, 16, 44100}, 4002, false}, {{1, 16, 22050}, 2001, false},
+      {{1, 16, 22050}, 0, false},    {{3, 16, 22050}, 6, false},    {{1, 24, 22050}, 6, false},
+      {{1, 16, 0}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.format.channels) + " x " + std::to_string(c.format.bitsPerSample) + " bits, " +
+                 std::to_string(c.bytes) + " bytes");
+    RecordingAudioBackend backend;
+    const auto buffer = backend.CreateBuffer();
+    const platform::Bytes pcm(c.bytes, 0x40);
+    EXPECT_EQ(backend.FillBuffer(buffer, c.format, pcm), c.taken);
+    EXPECT_EQ(backend.Buffers().at(buffer).pcm.size(), c.taken ? c.bytes : 0u);
+  }
+}
+
 // --- Music over the recording back end -------------------------------------
 
 struct MusicFixture : ::testing::Test {
