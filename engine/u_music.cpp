@@ -9,6 +9,7 @@
 
 #include "engine/u_Encrypt.h"
 #include "platform/checked.h"
+#include "platform/messages.h"
 
 namespace engine {
 
@@ -231,6 +232,7 @@ void TSoundSegment::SetFrequency(std::uint32_t hz) {
 TKWMusicEngine::TKWMusicEngine() = default;
 
 TKWMusicEngine::~TKWMusicEngine() {
+  if (timerStarted_) platform::KillTimer(kMusicTimerId);
   StopSound(0);
   soundSlots_.clear();
   soundSlotCount_ = 0;
@@ -249,7 +251,12 @@ HRESULT TKWMusicEngine::Initialize(std::unique_ptr<platform::IAudioBackend> back
   musicSlots_.clear();
   musicSlotCount_ = 0;
   backend_ = std::move(backend);
-  return DeviceOpen() ? kSoundOk : kSoundFail;
+  if (!DeviceOpen()) return kSoundFail;
+  // The window timer that keeps the music streams filled, served by the
+  // message loop between frames and while the program is inactive.
+  platform::SetTimer(kMusicTimerId, kMusicTimerPeriodMs, [this](std::uint32_t) { MusicStreamTimerProc(); });
+  timerStarted_ = true;
+  return kSoundOk;
 }
 
 HRESULT TKWMusicEngine::Initialize(std::int32_t pChannelCount, std::int32_t defaultPathType) {
