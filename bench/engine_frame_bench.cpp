@@ -1,8 +1,8 @@
-// Frame costs of the engine on the OpenGL device at 1024 x 768 (run under
-// Xvfb with llvmpipe): an empty frame (clear and present), and a frame with
-// 500 sprites over a lit model of 20,000 triangles. Without a display the
-// benchmarks report that they were skipped. The wall time is the time of
-// one frame.
+// Frame costs through the engine object (its frame step, clear, scene and
+// present) on the OpenGL device at 1024 x 768, under Xvfb with llvmpipe: an
+// empty frame, and a frame with 500 sprites over a lit model of 20,000
+// triangles. Without a display the benchmarks report that they were skipped.
+// The wall time is the time of one frame.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -33,14 +33,14 @@ std::unique_ptr<TKWEngine> StartEngine(benchmark::State& state) {
   return e;
 }
 
-void BM_EmptyFrame(benchmark::State& state) {
+void BM_EngineEmptyFrame(benchmark::State& state) {
   auto e = StartEngine(state);
   if (!e) return;
   for (auto _ : state) e->Render3DEnvironment();
   e.reset();
   Camera.reset();
 }
-BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct ModelVertex {
   float x, y, z, nx, ny, nz;
@@ -86,7 +86,7 @@ void MakeSphere(IDirect3DDevice8& device, int stacks, int slices, VertexBufferPt
   triangles = static_cast<UINT>(idx.size() / 3);
 }
 
-void BM_SpritesAndModelFrame(benchmark::State& state) {
+void BM_EngineSpritesAndModelFrame(benchmark::State& state) {
   auto e = StartEngine(state);
   if (!e) return;
   VertexBufferPtr vb;
@@ -123,6 +123,6 @@ void BM_SpritesAndModelFrame(benchmark::State& state) {
   e.reset();
   Camera.reset();
 }
-BENCHMARK(BM_SpritesAndModelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineSpritesAndModelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -26,6 +26,34 @@ class TMainGame {
   std::uint8_t EvaluateSpin(bool Apply);
 
   // Play
+  // Coins, bets, the action button and the cash-out.
+  void InsertCoinLeverMachine();
+  void InsertCoinDiscMachine();
+  void ChangeBet();
+  bool ActionButtonPressed();
+  void CheckPayoutLeverMachine();
+  void CheckPayoutDiscMachine(bool EmptyNow);
+  // One tick of the lever machine's and of the disc machine's play states.
+  void UpdateLeverMachine();
+  void UpdateDiscMachine();
+  // End-of-game lamp rules and the light run's target of a disc machine.
+  void ClearCompletedSeriesGroups();
+  void UpdateSpecialGameLamps(bool UseTarget);
+  void PickLightTarget(bool Final);
+  // The risk ladder: one tick of a running offer, and whether a won step
+  // would take the special games past their cap.
+  void UpdateRisk();
+  bool RiskStepExceedsCap();
+  // The game screen's lines, the coin picture and the coins in the tray.
+  void SetHelpLines();
+  void UpdateStatisticsLines();
+  void SetCoinTextureTile();
+  void ScatterTrayCoins(bool All);
+  // Steps that several lever states share: rating the stops and choosing
+  // risk, nudges or pay; the nudging itself; the booking of the win.
+  void RateLeverStops(bool AfterSpin);
+  void UpdateNudging();
+  void PayLeverWin();
 
   // Scene
 };

@@ -131,6 +131,7 @@ void DeviceBase::ResetStates() {
   baseVertexIndex_ = 0;
   fvf_ = 0;
   inScene_ = false;
+  dirty_ = kDirtyAll;
 }
 
 int DeviceBase::LiveDefaultPoolBuffers() const {
@@ -165,7 +166,12 @@ HRESULT DeviceBase::Reset(D3DPRESENT_PARAMETERS& params) {
   if (LiveDefaultPoolBuffers() > 0) return D3DERR_INVALIDCALL;
   D3DPRESENT_PARAMETERS wanted = params;
   const HRESULT hr = ApplyPresentParameters(wanted);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    // As on Direct3D, a failed reset leaves the device waiting for one.
+    condition_ = DeviceCondition::kNotReset;
+    inScene_ = false;
+    return hr;
+  }
   params = wanted;
   params_ = wanted;
   ResetStates();
@@ -302,6 +308,10 @@ HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX& m
   else if (state == D3DTS_VIEW) view_ = matrix;
   else if (state == D3DTS_PROJECTION) projection_ = matrix;
   else textureTransforms_[state - D3DTS_TEXTURE0] = matrix;
+  // The view moves the lights too (they are given in world space).
+  dirty_ |= state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7 ? kDirtyStages
+            : state == D3DTS_VIEW                            ? kDirtyTransforms | kDirtyLights
+                                                             : kDirtyTransforms;
   return D3D_OK;
 }
 
@@ -321,6 +331,7 @@ HRESULT DeviceBase::SetViewport(const D3DVIEWPORT8& viewport) {
     return D3DERR_INVALIDCALL;
   }
   viewport_ = viewport;
+  dirty_ |= kDirtyTransforms;
   return D3D_OK;
 }
 
@@ -332,6 +343,7 @@ HRESULT DeviceBase::GetViewport(D3DVIEWPORT8& viewport) const {
 HRESULT DeviceBase::SetMaterial(const D3DMATERIAL8& material) {
   if (WantsNotes()) Note("SetMaterial");
   material_ = material;
+  dirty_ |= kDirtyLights;
   return D3D_OK;
 }
 
@@ -345,6 +357,7 @@ HRESULT DeviceBase::SetLight(DWORD index, const D3DLIGHT8& light) {
   if (index >= kMaxLights) return D3DERR_INVALIDCALL;
   if (light.Type < D3DLIGHT_POINT || light.Type > D3DLIGHT_DIRECTIONAL) return D3DERR_INVALIDCALL;
   lights_[index] = light;
+  dirty_ |= kDirtyLights;
   return D3D_OK;
 }
 
@@ -358,6 +371,7 @@ HRESULT DeviceBase::LightEnable(DWORD index, bool enable) {
   if (WantsNotes()) Note("LightEnable(" + std::to_string(index) + (enable ? ", true)" : ", false)"));
   if (index >= kMaxLights) return D3DERR_INVALIDCALL;
   lightEnabled_[index] = enable;
+  dirty_ |= kDirtyLights;
   return D3D_OK;
 }
 
@@ -370,7 +384,11 @@ HRESULT DeviceBase::GetLightEnable(DWORD index, bool& enable) const {
 HRESULT DeviceBase::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (WantsNotes()) Note("SetRenderState(" + RenderStateName(state) + ", " + std::to_string(value) + ")");
   if (state >= kRenderStateCount) return D3DERR_INVALIDCALL;
-  renderStates_[state] = value;
+  if (renderStates_[state] != value) {
+    renderStates_[state] = value;
+    // Lighting states feed the lights; the texture factor feeds the stages.
+    dirty_ |= kDirtyPipeline | kDirtyLights | (state == D3DRS_TEXTUREFACTOR ? kDirtyStages : 0u);
+  }
   return D3D_OK;
 }
 
@@ -383,7 +401,10 @@ HRESULT DeviceBase::GetRenderState(D3DRENDERSTATETYPE state, DWORD& value) const
 HRESULT DeviceBase::SetTexture(DWORD stage, TexturePtr texture) {
   if (WantsNotes()) Note("SetTexture(" + std::to_string(stage) + (texture ? ", texture)" : ", null)"));
   if (!ValidStage(stage)) return D3DERR_INVALIDCALL;
-  textures_[stage] = std::move(texture);
+  if (textures_[stage] != texture) {
+    textures_[stage] = std::move(texture);
+    dirty_ |= kDirtyStages;
+  }
   return D3D_OK;
 }
 
@@ -399,7 +420,10 @@ HRESULT DeviceBase::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
          std::to_string(value) + ")");
   }
   if (!ValidStage(stage) || type >= kTextureStageStateCount) return D3DERR_INVALIDCALL;
-  stageStates_[stage][type] = value;
+  if (stageStates_[stage][type] != value) {
+    stageStates_[stage][type] = value;
+    dirty_ |= kDirtyStages;
+  }
   return D3D_OK;
 }
 

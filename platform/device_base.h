@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d8.h"
@@ -182,6 +183,17 @@ class DeviceBase : public IDirect3DDevice8 {
   // Puts every state back to Direct3D's defaults for the current parameters.
   void ResetStates();
 
+  // Which groups of state changed since the backend last took them.
+  enum DirtyBits : std::uint32_t {
+    kDirtyPipeline = 1,     // render states
+    kDirtyStages = 2,       // texture-stage states, textures, texture transforms
+    kDirtyTransforms = 4,   // world, view, projection, viewport
+    kDirtyLights = 8,       // lights, material
+    kDirtyAll = 15,
+  };
+  std::uint32_t TakeDirty() { return std::exchange(dirty_, 0u); }
+  void MarkDirty(std::uint32_t bits) { dirty_ |= bits; }
+
  private:
   HRESULT Draw(const CheckedDraw& draw);
 
@@ -208,6 +220,7 @@ class DeviceBase : public IDirect3DDevice8 {
   DWORD fvf_ = 0;
 
   std::vector<std::weak_ptr<void>> defaultPool_;
+  std::uint32_t dirty_ = kDirtyAll;
 };
 
 }  // namespace platform

@@ -82,7 +82,9 @@ struct GlShared {
   GLint textureUnits = 1;
   GLint maxLights = 8;
   GLuint white = 0;  // 1x1 white texture for stages without one
-  const void* currentTarget = nullptr;
+  const void* currentTarget = nullptr;  // device whose framebuffer is bound
+  const void* currentDrawer = nullptr;  // device whose states GL holds
+  std::uint64_t textureUploads = 0;     // uploads rebind unit 0's texture
   std::map<int, bool> sampleSupport;
 
   ~GlShared() {
@@ -122,6 +124,7 @@ class GlTexture final : public MemoryTexture {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels) - 1);
     for (UINT level = 0; level < levels; ++level) Upload(level);
+    ++shared_->textureUploads;
   }
   ~GlTexture() override { glDeleteTextures(1, &name_); }
 
@@ -146,6 +149,7 @@ class GlTexture final : public MemoryTexture {
   void LevelChanged(UINT level) override {
     glBindTexture(GL_TEXTURE_2D, name_);
     Upload(level);
+    ++shared_->textureUploads;
   }
 
  private:
@@ -500,24 +504,40 @@ class GlDevice final : public DeviceBase {
       for (const D3DRECT& r : rects) clearRect(r.x1, r.y1, r.x2, r.y2);
     }
     glDisable(GL_SCISSOR_TEST);
+    MarkDirty(kDirtyPipeline);  // the masks were forced on
     return D3D_OK;
   }
 
   HRESULT DoDraw(const CheckedDraw& draw) override {
     BindTarget();
+    std::uint32_t dirty = TakeDirty();
+    if (shared_->currentDrawer != this) {  // another device's draws left their states
+      shared_->currentDrawer = this;
+      dirty = kDirtyAll;
+    }
     const bool screen = (draw.fvf & D3DFVF_XYZRHW) != 0;
-    ApplyPipelineStates();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const int units = ApplyStages(screen);
-    if (screen) {
-      glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
-      glDepthRange(0.0, 1.0);
-      glMatrixMode(GL_PROJECTION);
-      LoadMatrix(ScreenOrtho(width_, height_));
+    if (screen != lastScreen_ || shared_->textureUploads != lastUploads_) {
+      dirty |= screen != lastScreen_ ? kDirtyAll : kDirtyStages;
+      lastScreen_ = screen;
+      lastUploads_ = shared_->textureUploads;
+    }
+    if (dirty & kDirtyPipeline) ApplyPipelineStates();
+    if (dirty & kDirtyStages) {
       glMatrixMode(GL_MODELVIEW);
-      glDisable(GL_LIGHTING);
-    } else {
+      glLoadIdentity();
+      units_ = ApplyStages(screen);
+    }
+    if (screen) {
+      if (dirty & (kDirtyTransforms | kDirtyStages | kDirtyLights)) {
+        glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
+        glDepthRange(0.0, 1.0);
+        glMatrixMode(GL_PROJECTION);
+        LoadMatrix(ScreenOrtho(width_, height_));
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_LIGHTING);
+      }
+    } else if (dirty & (kDirtyTransforms | kDirtyStages | kDirtyLights)) {
       const D3DVIEWPORT8& vp = Viewport();
       glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(height_ - vp.Y - vp.Height),
                  static_cast<GLsizei>(vp.Width), static_cast<GLsizei>(vp.Height));
@@ -525,10 +545,13 @@ class GlDevice final : public DeviceBase {
       glMatrixMode(GL_PROJECTION);
       LoadMatrix(D3DXMatrixMultiply(Projection(), DepthFix()));
       glMatrixMode(GL_MODELVIEW);
-      LoadMatrix(View());
-      ApplyLighting();
+      if (dirty & kDirtyLights) {
+        LoadMatrix(View());
+        ApplyLighting();
+      }
       LoadMatrix(D3DXMatrixMultiply(World(), View()));
     }
+    const int units = units_;
     SetArrays(draw, units);
     const GLenum mode = PrimitiveMode(draw.type);
     if (draw.indices.empty()) {
@@ -703,8 +726,8 @@ class GlDevice final : public DeviceBase {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
   }
 
-  // Texture units for the enabled stages; returns how many are on. Runs
-  // with MODELVIEW at identity (eye-linear planes are taken in eye space).
+  // Stages up to the first disabled one; disabling a stage disables every
+  // stage above it.
   int EnabledStageCount() const {
     const int maxUnits = std::min<int>(static_cast<int>(kMaxTextureStages), shared_->textureUnits);
     int enabled = 0;
@@ -712,6 +735,8 @@ class GlDevice final : public DeviceBase {
     return enabled;
   }
 
+  // Texture units for the enabled stages; returns how many are on. Runs
+  // with MODELVIEW at identity (eye-linear planes are taken in eye space).
   int ApplyStages(bool screen) {
     auto& gl = shared_->gl;
     const int enabled = EnabledStageCount();
@@ -848,6 +873,9 @@ class GlDevice final : public DeviceBase {
   UINT width_ = 0, height_ = 0;
   bool multisampled_ = false;
   int lastUnits_ = static_cast<int>(kMaxTextureStages);
+  int units_ = 0;
+  bool lastScreen_ = false;
+  std::uint64_t lastUploads_ = 0;
   int lastArrayUnits_ = static_cast<int>(kMaxTextureStages);
 };
 

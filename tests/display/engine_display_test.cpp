@@ -116,9 +116,10 @@ TEST_F(EngineDisplay, BrightnessOverlayLightensAndDarkensTheWholeFrame) {
 }
 
 TEST_F(EngineDisplay, AFrameThroughTheLoopShowsSpritesAndText) {
-  TKWTexture red, blue;
+  TKWTexture red, blue, green;
   ASSERT_EQ(TextureFromStream(SolidPng(32, 32, 255, 0, 0, 255), 0, 1, red), S_OK);
   ASSERT_EQ(TextureFromStream(SolidPng(16, 16, 0, 0, 255, 255), 0, 1, blue), S_OK);
+  ASSERT_EQ(TextureFromStream(SolidPng(40, 10, 0, 255, 0, 255), 0, 1, green), S_OK);
   engine->ClearColor = 0xFF000000;
   int frames = 0;
   Shot shot;
@@ -127,6 +128,9 @@ TEST_F(EngineDisplay, AFrameThroughTheLoopShowsSpritesAndText) {
     engine->Sprites->BeginDraw();
     engine->Sprites->DrawScaled(100, 100, 200, 200, red, false, 0xFFFFFFFF);   // 200 x 200 red
     engine->Sprites->DrawScaled(200, 200, 4, 4, blue, true, 0x80FFFFFF);       // half-transparent blue over it
+    // A 40 x 10 bar turned by 90 degrees about its top-left corner: it stands
+    // up from (400, 100), against the sprite object's own sense of angles.
+    engine->Sprites->DrawRectRotated(400, 100, 1, 1, TRect{0, 0, 40, 10}, green, 90, 0, 0, true, 0xFFFFFFFF);
     engine->Sprites->EndDraw();
     engine->Font->DrawText(10, 10, "FPS: " + std::to_string(engine->GetFPS()), 0xFFFFFFFF);
     if (frames == 3) {
@@ -147,11 +151,41 @@ TEST_F(EngineDisplay, AFrameThroughTheLoopShowsSpritesAndText) {
   EXPECT_NEAR(Red(mix), 127, 6);
   EXPECT_NEAR(Blue(mix), 128, 6);
   EXPECT_EQ(shot.At(50, 400) & 0xFFFFFF, 0u);  // untouched background
+  EXPECT_GT(Green(shot.At(405, 70)), 240);     // the bar upright
+  EXPECT_EQ(shot.At(420, 104) & 0xFFFFFF, 0u);  // not lying flat
+  EXPECT_EQ(shot.At(395, 130) & 0xFFFFFF, 0u);  // not hanging down
   int lit = 0;
   for (UINT y = 8; y < 30; ++y) {
     for (UINT x = 8; x < 90; ++x) lit += Green(shot.At(x, y)) > 128 ? 1 : 0;
   }
   EXPECT_GT(lit, 20) << "no text in the top-left corner";
+}
+
+TEST_F(EngineDisplay, FullScreenStretchesTheModeOverTheDesktopAndMousePositionsFollow) {
+  ASSERT_EQ(engine->ChangeDisplayMode(800, 600, 32, true), S_OK);
+  EXPECT_EQ(engine->BackBufferDesc.Width, 800u);
+  engine->ClearColor = 0xFF204060;
+  Shot shot;
+  engine->OnRender = [&] { shot = Grab("fullscreen_800x600"); };
+  ASSERT_EQ(engine->Render3DEnvironment(), S_OK);
+  ASSERT_EQ(shot.width, 800u);
+  EXPECT_EQ(shot.At(799, 599), 0xFF204060u);
+  // A pointer at the middle of the desktop-sized window is the middle of the mode.
+  const TRect client = engine->Wnd->ClientRect();
+  int x = client.Width() / 2, y = client.Height() / 2;
+  engine->Wnd->ToBackBuffer(x, y);
+  EXPECT_NEAR(x, 400, 1);
+  EXPECT_NEAR(y, 300, 1);
+  x = client.Width() + 50;
+  y = -7;
+  engine->Wnd->ToBackBuffer(x, y);
+  EXPECT_EQ(x, 799);
+  EXPECT_EQ(y, 0);
+  // And back into a window.
+  ASSERT_EQ(engine->ChangeDisplayMode(640, 480, 32, false), S_OK);
+  ASSERT_EQ(engine->Render3DEnvironment(), S_OK);
+  EXPECT_EQ(shot.width, 640u);
+  EXPECT_EQ(engine->Wnd->ClientRect(), (TRect{0, 0, 640, 480}));
 }
 
 TEST(Desktop, AXvfbDesktopOf24BitsCountsAs32) {

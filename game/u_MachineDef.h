@@ -1,0 +1,34 @@
+// The machine definition file Machines\{name}.txt: one value per line at a
+// fixed line number (the first line is line 0); lines that are not read may
+// hold anything and serve as comments. Reading it fills the definition fields
+// of MachineState and the definition values of NudgeState, ReelSpinAnim,
+// CameraOrbit, SceneLight and MachineTextureMipLevels; every other field keeps
+// its value.
+//
+// A bad value is a platform::GameError naming the file, the line (counted
+// from 1 as an editor shows it) and the value. Reading is all or nothing: on
+// an error no field has changed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace game {
+
+inline constexpr std::string_view kMachineFolder = "Machines\\";
+
+// Reads a definition already in memory; fileName only names it in errors.
+// Returns the machine's name (line 2) in upper case.
+std::string ReadMachineDefinition(const platform::TStringList& lines, std::string_view fileName);
+
+// Reads Machines\{fileName} (fileName with its .txt) through the scrambler
+// with the program's file key. FileError when it is missing.
+std::string LoadMachineDefinition(std::string_view fileName);
+
+// The definition of the selected machine, MachineList[MachineIndex]: the text
+// of code 102 of the menu texts. GameError when MachineIndex names no entry.
+std::string ReadSelectedMachineDefinition();
+
+}  // namespace game

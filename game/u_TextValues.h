@@ -1,0 +1,22 @@
+// Numbers written as text in the machine files, read the same way on every
+// system: an optional sign and decimal digits, "." as the decimal separator,
+// never the locale's. Surrounding blanks (spaces, tabs) are allowed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace game {
+
+// A whole number; empty when the text is no number or does not fit 64 bits.
+std::optional<std::int64_t> ParseInteger(std::string_view text);
+// A finite decimal number ("1.5", "-0.25", "2e3"); empty for anything else,
+// also for "1,5", "inf" and "nan".
+std::optional<double> ParseDecimal(std::string_view text);
+// The text shown for a value in an error message: quoted, at most 40
+// characters, other bytes than printable ASCII as \xNN.
+std::string QuoteValue(std::string_view text);
+
+}  // namespace game
