@@ -102,7 +102,6 @@ class ScreenDraw : public ::testing::Test {
   std::filesystem::path data_, previous_;
   std::unique_ptr<engine::TKWEngine> engine_;
   TEngineEffectsBackend backend_;
-  TEngineTextSprites sprites_;
 };
 
 struct Page {
@@ -112,7 +111,7 @@ struct Page {
 };
 
 TEST_F(ScreenDraw, MenuPageInBothLanguagesAndFontSets) {
-  TEffects effects(backend_);
+  TEffects effects;  // on the engine
   effects.Start("G-1.R7G", trImmediate, 0, 0, false);
   ASSERT_NE(BackgroundPicture.Texture, nullptr);
 
@@ -153,8 +152,8 @@ TEST_F(ScreenDraw, MenuPageInBothLanguagesAndFontSets) {
 
     const Shot shot = Frame(name, [&] {
       backend_.DrawFull(TPictureSlot::Background, kOpaque);
-      DrawLines(sprites_);
-      DrawHintPanel(sprites_);
+      DrawLines();
+      DrawHintPanel();
     });
     ASSERT_EQ(shot.width, 800u);
     // Line 3 at rest in style 1's idle colour, line 2 in its hover colour,
