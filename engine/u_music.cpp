@@ -233,6 +233,10 @@ TKWMusicEngine::TKWMusicEngine() = default;
 
 TKWMusicEngine::~TKWMusicEngine() {
   if (timerStarted_) platform::KillTimer(kMusicTimerId);
+  FreeSlots();
+}
+
+void TKWMusicEngine::FreeSlots() {
   StopSound(0);
   soundSlots_.clear();
   soundSlotCount_ = 0;
@@ -243,13 +247,7 @@ TKWMusicEngine::~TKWMusicEngine() {
 
 HRESULT TKWMusicEngine::Initialize(std::unique_ptr<platform::IAudioBackend> backend, std::int32_t /*pChannelCount*/,
                                    std::int32_t /*defaultPathType*/) {
-  // Slots made on an earlier device go with it.
-  StopSound(0);
-  soundSlots_.clear();
-  soundSlotCount_ = 0;
-  StopMusic(0);
-  musicSlots_.clear();
-  musicSlotCount_ = 0;
+  FreeSlots();  // slots made on an earlier device go with it
   backend_ = std::move(backend);
   if (!DeviceOpen()) return kSoundFail;
   // The window timer that keeps the music streams filled, served by the

@@ -197,6 +197,8 @@ class TKWMusicEngine {
   platform::IAudioBackend* Backend() const { return backend_.get(); }
 
  private:
+  void FreeSlots();  // stops and frees every sound and music slot
+
   std::unique_ptr<platform::IAudioBackend> backend_;
   bool timerStarted_ = false;
   std::int32_t soundSlotCount_ = 0;
