@@ -132,8 +132,4 @@ float AdvanceStopWobble(TReelSpinAnim& r, float elapsed);
 // it once the lever model is loaded (nothing is posed without one).
 extern std::function<void(float frame)> PoseLever;
 
-// A definition's money limits: a keep amount above the balance limit would
-// make a partial payout count the credit up. GameError when inconsistent.
-void CheckPayoutLimits(const TMachineState& s);
-
 }  // namespace game
