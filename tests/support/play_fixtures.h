@@ -62,11 +62,19 @@ inline std::array<int, 3> FindStops(const std::function<bool(const game::TLineWi
   throw std::runtime_error("no stops give the wanted win");
 }
 
-// The first disc stops whose full evaluation (without applying) satisfies
-// want(win); the machine state is left as it was.
-inline std::array<int, 3> FindDiscStops(const std::function<bool(int win, const game::TMachineState&)>& want) {
+// The first disc stops whose evaluation in the disc's evaluation state
+// satisfies want(win, state after it); the machine state is left as it was.
+inline std::array<int, 3> FindDiscStops(const std::function<bool(int win, const game::TMachineState&)>& want,
+                                        bool apply = true) {
   auto& s = game::MachineState;
   const game::TMachineState saved = s;
+  const auto points = game::CompetitionPoints;
+  const auto money = game::SimulationMoney;
+  auto restore = [&] {
+    s = saved;
+    game::CompetitionPoints = points;
+    game::SimulationMoney = money;
+  };
   for (int a = 0; a < s.PositionsPerReel[0]; ++a) {
     for (int b = 0; b < s.PositionsPerReel[1]; ++b) {
       for (int c = 0; c < s.PositionsPerReel[2]; ++c) {
@@ -74,15 +82,16 @@ inline std::array<int, 3> FindDiscStops(const std::function<bool(int win, const 
         s.StopPositions[0] = static_cast<std::uint8_t>(a);
         s.StopPositions[1] = static_cast<std::uint8_t>(b);
         s.StopPositions[2] = static_cast<std::uint8_t>(c);
-        const int win = game::MainGame.EvaluateSpin(false);
+        s.PlayState = 100;  // the disc's evaluation state
+        const int win = game::MainGame.EvaluateSpin(apply);
         if (want(win, s)) {
-          s = saved;
+          restore();
           return {a, b, c};
         }
       }
     }
   }
-  s = saved;
+  restore();
   throw std::runtime_error("no disc stops give the wanted result");
 }
 

@@ -54,7 +54,19 @@ class ScriptedRandom final : public platform::IRandomSource {
     script_.push_back({range, value});
     return *this;
   }
-  std::size_t Left() const { return script_.size(); }
+  // The first draw from Random(range) once the ordered script is used up
+  // gives value (for a draw that comes after an unknown number of others).
+  ScriptedRandom& Reserve(std::int32_t range, std::int32_t value) {
+    if (value < 0 || value >= std::max(range, 1)) throw std::logic_error("reserved value outside its range");
+    reserved_[range].push_back(value);
+    return *this;
+  }
+  // Scripted and reserved draws not yet made.
+  std::size_t Left() const {
+    std::size_t n = script_.size();
+    for (const auto& [r, q] : reserved_) n += q.size();
+    return n;
+  }
   // Every request so far: the ranges asked for, in order.
   const std::vector<std::int32_t>& Requests() const { return requests_; }
   void ClearRequests() { requests_.clear(); }
@@ -64,6 +76,11 @@ class ScriptedRandom final : public platform::IRandomSource {
     requests_.push_back(n);
     if (n <= 1) return 0;
     if (script_.empty()) {
+      if (auto it = reserved_.find(n); it != reserved_.end() && !it->second.empty()) {
+        const std::int32_t v = it->second.front();
+        it->second.pop_front();
+        return v;
+      }
       if (strict) throw std::runtime_error("unscripted draw Random(" + std::to_string(n) + ")");
       return fallback_.Next(n);
     }
@@ -80,6 +97,7 @@ class ScriptedRandom final : public platform::IRandomSource {
 
  private:
   std::deque<std::pair<std::int32_t, std::int32_t>> script_;
+  std::map<std::int32_t, std::deque<std::int32_t>> reserved_;
   std::vector<std::int32_t> requests_;
   platform::LcgRandom fallback_{12345};
 };
