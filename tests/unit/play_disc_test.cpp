@@ -181,7 +181,8 @@ TEST_P(DiscStartOrder, StartsTheDiscsInItsOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Orders, DiscStartOrder,
                          ::testing::Values(OrderCase{0, {1, 0, 0}, {1, 0, 1}}, OrderCase{1, {1, 0, 0}, {1, 1, 0}},
-                                           OrderCase{2, {0, 0, 1}, {0, 1, 1}}));
+                                           OrderCase{2, {0, 0, 1}, {0, 1, 1}}),
+                         [](const auto& info) { return "Order" + std::to_string(info.param.order); });
 
 TEST_F(DiscPlay, WithoutAStartIntervalAllDiscsStartTogether) {
   MachineState.ReelStartIntervalMs = 0;

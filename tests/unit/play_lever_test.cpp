@@ -208,13 +208,14 @@ TEST_P(LeverJackpot, PaysTheDisplayOnlyAtTheHighestLevel) {
   } else {
     EXPECT_EQ(s.Credit, 2000 - s.Bet + 150 * s.Bet);
   }
-  h->Frame();
-  // Idle again: a paid jackpot starts over from its start value.
+  h->RunUntilState(lsSettle, 1000);
+  // Leaving the idle fade: a paid jackpot starts over from its start value.
   EXPECT_EQ(s.JackpotCurrent, c.paysDisplay ? s.JackpotStart : afterBet);
   EXPECT_EQ(s.JackpotHit, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LeverJackpot, ::testing::Values(JackpotCase{3, false}, JackpotCase{5, true}));
+INSTANTIATE_TEST_SUITE_P(Levels, LeverJackpot, ::testing::Values(JackpotCase{3, false}, JackpotCase{5, true}),
+                         [](const auto& info) { return "Level" + std::to_string(info.param.betLevel); });
 
 TEST_F(LeverPlay, NudgeUpMovesTheReelOneStepAndRatesItAgain) {
   auto& s = MachineState;
