@@ -134,13 +134,22 @@ void StepSpecialGamesWheel() {
   MainGame.UpdateSpecialGameLamps(false);
 }
 
+namespace {
+// The direction of a running LED count, kept until it has arrived: counting
+// up moves the highest differing digit first without carries, so the shown
+// value may pass the target on the way (0.50, 1.50, ..., 1.90, 1.00, 1.20).
+int ledDirection = 0;  // 1 up, -1 down, 0 settled
+}  // namespace
+
 void StepDiscLedDisplays() {
   auto& s = S();
+  if (s.Credit == s.CreditTarget) ledDirection = 0;
+  if (ledDirection == 0 && s.Credit != s.CreditTarget) ledDirection = s.Credit > s.CreditTarget ? -1 : 1;
   int c = s.Credit % 10, d = (s.Credit % 100) / 10, o = (s.Credit / 100) % 10, t = (s.Credit / 100) / 10;
   const int ct = s.CreditTarget % 10, dt = (s.CreditTarget % 100) / 10;
   int ot = (s.CreditTarget / 100) % 10, tt = (s.CreditTarget / 100) / 10;
   const std::int64_t interval = s.PayoutRequested != 0 ? 240 : 80;
-  const bool down = s.Credit > s.CreditTarget;
+  const bool down = ledDirection < 0;
   if (down) {
     if (s.PayoutRequested != 0) {
       c = 0;
@@ -168,7 +177,10 @@ void StepDiscLedDisplays() {
       if (t != tt) t = wrap(t + delta);
     }
     s.Credit = t * 1000 + o * 100 + d * 10 + c;
-    if (s.Credit == s.CreditTarget) PlaySlot(sndCounterTick);
+    if (s.Credit == s.CreditTarget) {
+      PlaySlot(sndCounterTick);
+      ledDirection = 0;
+    }
   }
   auto& snext = s.MachineTimers[SpecialNextStep];
   if (snext <= Now()) {
