@@ -235,7 +235,7 @@ TEST_F(DiscPlay, LowCreditGameThenTheCashOutOfTheRest) {
   h->RunUntilState(dsRoundEnd, 40000);
   h->RunUntilState(dsReady, 10000);
   EXPECT_EQ(s.Credit, 5);
-  EXPECT_EQ(h->Sounds().back().slot, sndJackpot);  // slot 16 after slot 12 stopped
+  EXPECT_EQ(h->Sounds().back().slot, sndLowCredit);  // slot 16 after slot 12 stopped
   EXPECT_EQ(h->Sounds()[h->Sounds().size() - 2].kind, 's');
   h->RunFor(1000);
   EXPECT_EQ(s.PlayState, dsReady);  // 5 cents start no game

@@ -426,3 +426,17 @@ TEST_F(LeverPlay, MoneyModeWithoutCreditStartsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LeverDefinition, AKeepAmountAboveTheBalanceLimitIsRefused) {
+  testsupport::ResetGameState();
+  auto lines = testsupport::ShippedMachine("CROWN.txt");
+  ASSERT_EQ(lines.at(16), "200");
+  lines.at(17) = "201";
+  EXPECT_THROW(game::ReadMachineDefinition(lines, "CROWN.txt"), platform::GameError);
+  lines.at(17) = "200";
+  EXPECT_NO_THROW(game::ReadMachineDefinition(lines, "CROWN.txt"));
+}
+
+}  // namespace
