@@ -6,20 +6,12 @@
 #include <string_view>
 
 #include "platform/d3d8.h"
-
-namespace platform {
-class ID3DXFont;
-}
+#include "platform/simple_font.h"
 
 namespace engine {
 
 class TSimpleFont {
  public:
-  TSimpleFont();
-  ~TSimpleFont();
-  TSimpleFont(const TSimpleFont&) = delete;
-  TSimpleFont& operator=(const TSimpleFont&) = delete;
-
   void Init(const platform::DevicePtr& device);
   // Text is Windows-1252 bytes; drawn left-aligned with its top-left at (x, y).
   void DrawText(int x, int y, std::string_view text, platform::D3DCOLOR color);
@@ -27,7 +19,7 @@ class TSimpleFont {
   void OnResetDevice();
   void Release();
 
-  std::unique_ptr<platform::ID3DXFont> D3DFont;
+  std::unique_ptr<platform::SimpleFont> D3DFont;  // null when it could not be made
   platform::DevicePtr Device;
   std::string FaceName = "Verdana";
   int FontHeight = -12;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/checked.h"
 #include "platform/clock.h"
 #include "platform/gl_device.h"
 #include "platform/message_box.h"
@@ -60,7 +61,11 @@ TRect TBasisScene::OuterRectFor(std::uint32_t width, std::uint32_t height) const
 HRESULT TBasisScene::CreateApp() {
   // The window exists (hidden) first: the OpenGL graphics object lives on it.
   WindowStyle = kStyleCaptioned;
-  window_ = Services.CreateWindow(WindowTitle, OuterRectFor(ScreenWidth, ScreenHeight), WindowStyle);
+  try {
+    window_ = Services.CreateWindow(WindowTitle, OuterRectFor(ScreenWidth, ScreenHeight), WindowStyle);
+  } catch (const GameError&) {
+    return E_FAIL;  // no window system: the start fails like any other
+  }
   if (!window_) return E_FAIL;
 
   D3D = Services.CreateDirect3D ? Services.CreateDirect3D(*window_) : nullptr;
@@ -203,6 +208,7 @@ HRESULT TBasisScene::Resize3DEnvironment() {
 
 HRESULT TBasisScene::Render3DEnvironment() {
   if (!Device) return E_FAIL;
+  resetFailed_ = false;
   const HRESULT coop = Device->TestCooperativeLevel();
   if (FAILED(coop)) {
     if (coop == D3DERR_DEVICELOST) return S_OK;  // no frame until it can be reset
@@ -214,7 +220,9 @@ HRESULT TBasisScene::Render3DEnvironment() {
           PresentParams.BackBufferFormat = desktop.Format;
         }
       }
-      return Resize3DEnvironment();
+      const HRESULT hr = Resize3DEnvironment();
+      resetFailed_ = FAILED(hr);
+      return hr;
     }
     return coop;
   }
@@ -272,7 +280,7 @@ int TBasisScene::Run() {
       const HRESULT hr = Render3DEnvironment();
       if (FAILED(hr)) {
         WindowProc(TMsg{WM_CLOSE, 0, 0, 0});
-        if (Device) NoteDeviceFailure(hr, false);
+        if (Device) NoteDeviceFailure(hr, resetFailed_);
       } else {
         failures_ = 0;
       }

@@ -121,7 +121,8 @@ class TBasisScene {
   std::unique_ptr<platform::IWindow> window_;
   std::unique_ptr<platform::IEventSource> events_;
   int failures_ = 0;
-  bool failed_ = false;  // the loop ends because the device cannot be used
+  bool failed_ = false;       // the loop ends because the device cannot be used
+  bool resetFailed_ = false;  // the last frame step failed in its reset
 };
 
 }  // namespace engine

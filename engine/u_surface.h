@@ -9,23 +9,16 @@
 #include "engine/u_texture.h"
 #include "platform/d3d8.h"
 #include "platform/d3d8_types.h"
-
-namespace platform {
-class ID3DXSprite;
-}
+#include "platform/d3dx_sprite.h"
+#include "platform/window.h"
 
 namespace engine {
 
 using platform::D3DCOLOR;
-using TRect = platform::RECT;
+using platform::TRect;  // source rectangles: left, top, right, bottom
 
 class TKWSpriteEngine {
  public:
-  TKWSpriteEngine();
-  ~TKWSpriteEngine();
-  TKWSpriteEngine(const TKWSpriteEngine&) = delete;
-  TKWSpriteEngine& operator=(const TKWSpriteEngine&) = delete;
-
   void Init(const platform::DevicePtr& device);
   void Release();
   void OnLostDevice();
@@ -48,7 +41,7 @@ class TKWSpriteEngine {
 
   bool HasSprite() const { return Sprite != nullptr; }
 
-  std::unique_ptr<platform::ID3DXSprite> Sprite;
+  platform::SpritePtr Sprite;  // null when it could not be made
   platform::DevicePtr Device;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_Encrypt.h"
+#include "platform/d3dx_texture.h"
 
 namespace engine {
 
@@ -25,11 +26,23 @@ HRESULT TextureFromStream(std::span<const std::uint8_t> bytes, D3DCOLOR colorKey
   return TextureFromMemory(Engine != nullptr ? Engine->Device.get() : nullptr, bytes, colorKey, mipLevels, tex);
 }
 
-HRESULT TextureFromMemory(IDirect3DDevice8* device, std::span<const std::uint8_t>, D3DCOLOR, std::uint32_t,
-                          TKWTexture& tex) {
-  tex.Texture.reset();
+HRESULT TextureFromMemory(IDirect3DDevice8* device, std::span<const std::uint8_t> bytes, D3DCOLOR colorKey,
+                          std::uint32_t mipLevels, TKWTexture& tex) {
+  tex.Texture.reset();  // an old texture goes first
   if (device == nullptr) return E_FAIL;
-  return E_FAIL;
+  // The loader checks the header before it decodes: no image, or an image
+  // larger than the device takes, fails here with a nil texture.
+  D3DXIMAGE_INFO info;
+  const HRESULT hr =
+      D3DXCreateTextureFromFileInMemoryEx(*device, std::as_bytes(bytes), mipLevels, colorKey, &info, tex.Texture);
+  if (FAILED(hr)) {
+    tex.Texture.reset();
+    return hr;
+  }
+  tex.Width = static_cast<int>(info.Width);
+  tex.Height = static_cast<int>(info.Height);
+  tex.Format = info.Format;
+  return hr;
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/d3d8_types.h"
 
@@ -63,6 +64,7 @@ enum D3DFORMAT : std::uint32_t {
   D3DFMT_A4R4G4B4 = 26,
   D3DFMT_A8 = 28,
   D3DFMT_L8 = 50,
+  D3DFMT_A8L8 = 51,
   D3DFMT_D16_LOCKABLE = 70,
   D3DFMT_D32 = 71,
   D3DFMT_D15S1 = 73,
@@ -680,6 +682,9 @@ class IDirect3DDevice8 {
   // Description of back buffer 0.
   virtual HRESULT GetBackBufferDesc(D3DSURFACE_DESC& desc) const = 0;
   virtual HRESULT GetPresentParameters(D3DPRESENT_PARAMETERS& params) const = 0;
+  // The back buffer as 0xAARRGGBB values, top row first (screenshots and
+  // tests). D3DERR_NOTAVAILABLE on a device that draws nothing.
+  virtual HRESULT GetBackBufferData(std::vector<D3DCOLOR>& pixels, UINT& width, UINT& height) = 0;
 
   // Device loss. The window reports focus changes; a full-screen device
   // loses itself when the focus goes and becomes resettable when it returns.
@@ -726,7 +731,9 @@ class IDirect3DDevice8 {
   virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD& value) const = 0;
 
   // --- drawing
+  // Stream 0 only.
   virtual HRESULT SetStreamSource(UINT stream, VertexBufferPtr buffer, UINT stride) = 0;
+  virtual HRESULT GetStreamSource(UINT stream, VertexBufferPtr& buffer, UINT& stride) const = 0;
   virtual HRESULT SetIndices(IndexBufferPtr buffer, UINT baseVertexIndex) = 0;
   // The fixed-function vertex format (0x144 or 0x152).
   virtual HRESULT SetVertexShader(DWORD fvf) = 0;
@@ -767,5 +774,15 @@ class IDirect3D8 {
 };
 
 using Direct3DPtr = std::shared_ptr<IDirect3D8>;
+
+// Vertices each kind of primitive needs.
+UINT VertexCountFor(D3DPRIMITIVETYPE type, UINT primitiveCount);
+// Direct3D's value of every render state after device creation and reset.
+DWORD DefaultRenderState(D3DRENDERSTATETYPE state, const D3DPRESENT_PARAMETERS& params);
+DWORD DefaultTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type);
+// "D3DRS_LIGHTING", "D3DTSS_COLOROP"...; the number for unknown values.
+std::string RenderStateName(D3DRENDERSTATETYPE state);
+std::string TextureStageStateName(D3DTEXTURESTAGESTATETYPE type);
+std::string ResultName(HRESULT hr);
 
 }  // namespace platform

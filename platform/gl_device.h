@@ -2,6 +2,8 @@
 // profile) in one SDL window.
 #pragma once
 
+#include <vector>
+
 #include "platform/d3d8.h"
 
 namespace platform {
@@ -13,5 +15,9 @@ namespace platform {
 // the window. Null when no OpenGL 2.1 context with framebuffer objects can be
 // made.
 Direct3DPtr CreateGlDirect3D(HWND window);
+
+// The modes offered on a desktop of this size: the usual 4:3 sizes from
+// 640x480 up to the desktop, each in 16 and 32 bits (both render at 32).
+std::vector<D3DDISPLAYMODE> GlDisplayModes(UINT desktopWidth, UINT desktopHeight);
 
 }  // namespace platform

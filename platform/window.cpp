@@ -50,6 +50,7 @@ class SdlWindow final : public IWindow {
     window_ = SDL_CreateWindow(t.c_str(), outer.Left, outer.Top, std::max(outer.Width(), 1),
                                std::max(outer.Height(), 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw GameError(std::string("cannot create the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 100, 100);
     bbWidth_ = outer.Width();
     bbHeight_ = outer.Height();
   }

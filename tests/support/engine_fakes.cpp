@@ -5,6 +5,7 @@
 namespace testsupport {
 
 void ScriptedEvents::Pump(platform::TMessageQueue& queue) {
+  clock_.AdvanceUs(pumpCostUs);
   const std::int64_t now = clock_.TickMs();
   // Stable: events of the same time arrive in the order they were scripted.
   std::stable_sort(events_.begin(), events_.end(), [](const Event& a, const Event& b) { return a.at < b.at; });

@@ -51,6 +51,9 @@ class ScriptedEvents final : public platform::IEventSource {
   void Wait(std::int64_t timeoutMs) override;
 
   int waits = 0;
+  // Every pump costs this much time, so that a loop that never waits still
+  // sees the clock move (0: time stands still).
+  std::int64_t pumpCostUs = 0;
   std::int64_t waitBudgetMs = 600'000;  // at most ten minutes of fake time asleep
 
  private:

@@ -1,23 +1,25 @@
 // Adapter and display-mode enumeration on adapter tables written by the test,
-// and the choice of the current mode.
+// the choice of the current mode, and display-mode changes on the running
+// engine with their refusals and their way back after a failed reset.
 #include <gtest/gtest.h>
 
 #include "engine/u_error.h"
 #include "engine/u_resolution.h"
-#include "tests/support/fake_direct3d.h"
+#include "tests/support/table_direct3d.h"
+#include "tests/support/headless_engine.h"
 
 using namespace engine;
 using namespace platform;
-using testsupport::FakeAdapter;
-using testsupport::FakeDirect3D;
+using testsupport::AdapterTable;
+using testsupport::TableDirect3D;
 
 namespace {
 
 D3DDISPLAYMODE M(UINT w, UINT h, D3DFORMAT f, UINT hz = 60) { return {w, h, hz, f}; }
 
 TEST(Enumeration, KeepsUsableModesOnceInAdapterOrder) {
-  FakeDirect3D d3d;
-  FakeAdapter a;
+  TableDirect3D d3d;
+  AdapterTable a;
   a.modes = {M(512, 384, D3DFMT_R5G6B5), M(640, 400, D3DFMT_X8R8G8B8), M(640, 480, D3DFMT_X8R8G8B8),
              M(640, 480, D3DFMT_X8R8G8B8, 75), M(800, 600, D3DFMT_R5G6B5), M(640, 480, D3DFMT_R5G6B5),
              M(1024, 768, D3DFMT_R8G8B8), M(1280, 1024, D3DFMT_A4R4G4B4)};
@@ -66,8 +68,8 @@ TEST(Enumeration, CurrentModeAndWindowedFlagByTable) {
        D3DCAPS2_CANRENDERWINDOWED, {D3DFMT_X8R8G8B8}, 0, false},
   };
   for (const Case& c : cases) {
-    FakeDirect3D d3d;
-    FakeAdapter a;
+    TableDirect3D d3d;
+    AdapterTable a;
     a.modes = c.modes;
     a.caps.Caps2 = c.caps2;
     a.noDepthFor = c.noDepth;
@@ -80,11 +82,11 @@ TEST(Enumeration, CurrentModeAndWindowedFlagByTable) {
 }
 
 TEST(Enumeration, UnusableAdaptersLeaveNoSlotButUsableOnesKeepTheirOrdinal) {
-  FakeDirect3D d3d;
-  FakeAdapter broken;
+  TableDirect3D d3d;
+  AdapterTable broken;
   broken.modes = {M(640, 480, D3DFMT_R5G6B5)};
   broken.depthFormats = {};
-  FakeAdapter good;
+  AdapterTable good;
   good.modes = testsupport::UsualModes();
   good.caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT | D3DDEVCAPS_PUREDEVICE;
   d3d.adapters = {broken, good, good, good, good, good};
@@ -95,7 +97,7 @@ TEST(Enumeration, UnusableAdaptersLeaveNoSlotButUsableOnesKeepTheirOrdinal) {
   EXPECT_EQ(gs.Adapters[0].Devices[0].Modes[0].Behavior,
             D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE);
 
-  FakeDirect3D none;
+  TableDirect3D none;
   none.adapters = {broken};
   TGraphicSystem empty;
   EXPECT_EQ(BuildDeviceList(none, 16, 0, empty), D3DAPPERR_NOCOMPATIBLEDEVICES);
@@ -103,8 +105,8 @@ TEST(Enumeration, UnusableAdaptersLeaveNoSlotButUsableOnesKeepTheirOrdinal) {
 }
 
 TEST(Enumeration, DepthStencilCandidatesFollowTheAskedBits) {
-  FakeDirect3D d3d;
-  FakeAdapter a;
+  TableDirect3D d3d;
+  AdapterTable a;
   a.depthFormats = {D3DFMT_D24X8, D3DFMT_D24S8, D3DFMT_D32, D3DFMT_D15S1};
   d3d.adapters = {a};
   struct Case { DWORD depth, stencil; bool found; D3DFORMAT want; };
@@ -136,6 +138,94 @@ TEST(Enumeration, FormatBits) {
     EXPECT_FALSE(FormatHasBits(f, 24));
   }
   EXPECT_FALSE(FormatHasBits(D3DFMT_A4R4G4B4, 16));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- display-mode changes
+
+namespace {
+
+class ModeChange : public testsupport::HeadlessEngine {};
+
+TEST_F(ModeChange, SwitchesSizeDepthAndWindowThroughOneReset) {
+  StartEngine();
+  TakeTrace();
+  ASSERT_EQ(engine->ChangeDisplayMode(800, 600, 32, true), S_OK);
+  EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"invalidate", "restore"}));
+  EXPECT_EQ(Device().ResetCount(), 1);
+  EXPECT_TRUE(engine->Ready);
+  EXPECT_TRUE(engine->Fullscreen);
+  EXPECT_FALSE(engine->Windowed);
+  EXPECT_EQ(engine->Wnd->Style(), platform::kStylePopup);
+  EXPECT_EQ(engine->PresentParams.BackBufferWidth, 800u);
+  EXPECT_EQ(engine->PresentParams.BackBufferFormat, platform::D3DFMT_X8R8G8B8);
+  EXPECT_FALSE(engine->PresentParams.Windowed);
+  EXPECT_EQ(engine->BackBufferDesc.Height, 600u);
+  EXPECT_EQ(engine->Wnd->BackBufferWidth(), 800);  // mouse positions in the new size
+
+  // Back into a window of another size: the client rectangle follows.
+  engine->WindowLeft = 20;
+  engine->WindowTop = 30;
+  ASSERT_EQ(engine->ChangeDisplayMode(1024, 768, 32, false), S_OK);
+  EXPECT_TRUE(engine->Windowed);
+  EXPECT_EQ(engine->Wnd->Style(), platform::kStyleCaptioned);
+  EXPECT_EQ(engine->ClientRect, (platform::TRect{0, 0, 1024, 768}));
+  EXPECT_EQ(engine->WindowRect, (platform::TRect{20, 30, 1044, 798}));
+  EXPECT_EQ(engine->Wnd->WindowRect(), engine->WindowRect);
+  EXPECT_EQ(engine->BackBufferDesc.Width, 1024u);
+}
+
+TEST_F(ModeChange, RefusalsChangeNothing) {
+  platform::FakeAdapter noWindow;
+  noWindow.caps.Caps2 = 0;
+  StartEngine();
+  TakeTrace();
+  EXPECT_EQ(engine->ChangeDisplayMode(1280, 1024, 32, true), E_FAIL);  // no such mode
+  EXPECT_EQ(engine->ChangeDisplayMode(800, 600, 24, true), E_FAIL);    // no such depth
+  EXPECT_TRUE(TakeTrace().empty());
+  EXPECT_EQ(Device().ResetCount(), 0);
+  EXPECT_EQ(engine->ScreenWidth, 640u);
+  EXPECT_FALSE(engine->Fullscreen);
+  EXPECT_TRUE(engine->Ready);
+
+  engine.reset();
+  MakeEngine({noWindow});
+  engine->Fullscreen = true;
+  ASSERT_EQ(engine->Init(), S_OK);
+  EXPECT_EQ(engine->ChangeDisplayMode(800, 600, 16, false), E_FAIL);
+  EXPECT_TRUE(engine->Fullscreen);
+  EXPECT_EQ(engine->ScreenWidth, 640u);
+}
+
+TEST_F(ModeChange, AFailedResetGoesBackToTheModeThatWorked) {
+  StartEngine();
+  const auto before = engine->PresentParams;
+  Device().FailResets(E_FAIL, 1);
+  EXPECT_EQ(engine->ChangeDisplayMode(1024, 768, 16, true), E_FAIL);
+  EXPECT_EQ(engine->ScreenWidth, 640u);
+  EXPECT_EQ(engine->ScreenHeight, 480u);
+  EXPECT_EQ(engine->BitDepth, 16u);
+  EXPECT_FALSE(engine->Fullscreen);
+  EXPECT_TRUE(engine->Windowed);
+  EXPECT_TRUE(engine->PresentParams.Windowed);
+  EXPECT_EQ(engine->PresentParams.BackBufferWidth, before.BackBufferWidth);
+  EXPECT_EQ(engine->BackBufferDesc.Width, 640u);
+  EXPECT_EQ(Device().ResetCount(), 2);  // the failed one and the one back
+  EXPECT_TRUE(engine->Ready);           // frames go on in the old mode
+  EXPECT_EQ(engine->Wnd->Style(), platform::kStyleCaptioned);
+}
+
+TEST_F(ModeChange, AResetKeepsNormalisedNormalsButRestoresEveryOtherDefault) {
+  StartEngine();
+  engine->Device->SetRenderState(platform::D3DRS_NORMALIZENORMALS, 1);
+  engine->Device->SetRenderState(platform::D3DRS_ZENABLE, 0);
+  ASSERT_EQ(engine->ChangeDisplayMode(800, 600, 16, false), S_OK);
+  platform::DWORD v = 0;
+  engine->Device->GetRenderState(platform::D3DRS_NORMALIZENORMALS, v);
+  EXPECT_EQ(v, 1u);
+  engine->Device->GetRenderState(platform::D3DRS_ZENABLE, v);
+  EXPECT_EQ(v, 1u);  // the default with an automatic depth buffer
 }
 
 }  // namespace

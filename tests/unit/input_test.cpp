@@ -1,10 +1,13 @@
 // Keyboard and mouse polling: scan codes, buttons, the wheel relative to the
-// previous poll, lost input, and an engine that is not ready without a mouse.
+// previous poll, lost input, an engine that is not ready without a mouse, and
+// SDL's events turned into window messages.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include "engine/u_input.h"
+#include "platform/messages.h"
+#include "platform/window.h"
 #include "tests/support/engine_fakes.h"
 
 using namespace engine;
@@ -84,6 +87,95 @@ TEST(Input, WithoutAMouseNothingIsReadyNotEvenTheKeyboard) {
   s2.acquireResult = platform::DIERR_GENERIC;
   TKWInputEngine failed(nullptr, std::make_unique<FakeInput>(s2));
   EXPECT_FALSE(failed.Ready);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- SDL events to messages
+
+namespace {
+
+using namespace platform;
+
+TEST(SdlEvents, BecomeMessagesWithClampedPositionsAndFeedTheWheel) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  auto window = CreateHeadlessWindow({0, 0, 800, 600}, kStyleCaptioned);
+  auto source = CreateSdlEventSource(*window);
+  TMessageQueue queue;
+  auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = -20;
+  e.motion.y = 700;
+  e.motion.xrel = -3;
+  e.motion.yrel = 4;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  e.button.x = 900;
+  e.button.y = -1;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.button = SDL_BUTTON_MIDDLE;
+  e.button.x = 10;
+  e.button.y = 20;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.y = -2;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_ESCAPE;
+  e.key.keysym.mod = KMOD_LSHIFT | KMOD_LALT;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+  push(e);
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(e);
+  e.window.event = SDL_WINDOWEVENT_EXPOSED;
+  push(e);
+  e = SDL_Event{};
+  e.type = SDL_QUIT;
+  push(e);
+
+  source->Pump(queue);
+  std::vector<TMsg> got;
+  TMsg m;
+  while (queue.Peek(m, true)) got.push_back(m);
+  struct Want { std::uint32_t msg; std::uint64_t w; int x, y; };
+  const Want want[] = {{WM_SETCURSOR, 0, 0, 0},     {WM_MOUSEMOVE, 0, 0, 599},   {WM_RBUTTONDOWN, 0, 799, 0},
+                       {WM_MBUTTONUP, 0, 10, 20},   {WM_MOUSEWHEEL, 0, 0, 0},    {WM_KEYDOWN, 0x1B, 0, 0},
+                       {WM_SIZE, SIZE_MINIMIZED, 0, 0}, {WM_ACTIVATEAPP, 0, 0, 0}, {WM_PAINT, 0, 0, 0},
+                       {WM_CLOSE, 0, 0, 0}};
+  ASSERT_EQ(got.size(), std::size(want));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].Message, want[i].msg) << i;
+    if (want[i].msg == WM_KEYDOWN || want[i].msg == WM_SIZE) {
+      EXPECT_EQ(got[i].WParam, want[i].w) << i;
+    }
+    if (want[i].msg >= WM_MOUSEMOVE && want[i].msg <= WM_MBUTTONUP) {
+      EXPECT_EQ(MouseX(got[i].LParam), want[i].x) << i;
+      EXPECT_EQ(MouseY(got[i].LParam), want[i].y) << i;
+    }
+  }
+  EXPECT_EQ(got[5].KeyState & MK_SHIFT, MK_SHIFT);
+  EXPECT_NE(got[5].LParam & kKeyContextAlt, 0);
+  // The wheel and the movement reach the next mouse read of the SDL input.
+  auto input = CreateSdlInput();
+  DIMOUSESTATE2 state;
+  ASSERT_EQ(input->ReadMouse(state), DI_OK);
+  EXPECT_EQ(state.lZ, -240);
+  EXPECT_EQ(state.lX, -3);
+  EXPECT_EQ(state.lY, 4);
+  ASSERT_EQ(input->ReadMouse(state), DI_OK);
+  EXPECT_EQ(state.lZ, 0);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 }  // namespace

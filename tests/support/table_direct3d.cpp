@@ -1,10 +1,10 @@
-#include "tests/support/fake_direct3d.h"
+#include "tests/support/table_direct3d.h"
 
 namespace testsupport {
 
 using namespace platform;
 
-D3DCAPS8 FakeAdapter::DefaultCaps() {
+D3DCAPS8 AdapterTable::DefaultCaps() {
   D3DCAPS8 caps;
   caps.Caps2 = D3DCAPS2_CANRENDERWINDOWED;
   caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
@@ -13,24 +13,24 @@ D3DCAPS8 FakeAdapter::DefaultCaps() {
   return caps;
 }
 
-HRESULT FakeDirect3D::EnumAdapterModes(UINT a, UINT m, D3DDISPLAYMODE& out) const {
+HRESULT TableDirect3D::EnumAdapterModes(UINT a, UINT m, D3DDISPLAYMODE& out) const {
   if (a >= adapters.size() || m >= adapters[a].modes.size()) return D3DERR_INVALIDCALL;
   out = adapters[a].modes[m];
   return D3D_OK;
 }
 
-HRESULT FakeDirect3D::GetAdapterDisplayMode(UINT a, D3DDISPLAYMODE& mode) const {
+HRESULT TableDirect3D::GetAdapterDisplayMode(UINT a, D3DDISPLAYMODE& mode) const {
   if (a >= adapters.size()) return D3DERR_INVALIDCALL;
   mode = adapters[a].desktop;
   return D3D_OK;
 }
 
-HRESULT FakeDirect3D::CheckDeviceType(UINT a, D3DDEVTYPE, D3DFORMAT display, D3DFORMAT, bool) const {
+HRESULT TableDirect3D::CheckDeviceType(UINT a, D3DDEVTYPE, D3DFORMAT display, D3DFORMAT, bool) const {
   if (a >= adapters.size() || adapters[a].refusedFormats.contains(display)) return D3DERR_NOTAVAILABLE;
   return D3D_OK;
 }
 
-HRESULT FakeDirect3D::CheckDeviceFormat(UINT a, D3DDEVTYPE, D3DFORMAT adapterFormat, DWORD usage, D3DRESOURCETYPE,
+HRESULT TableDirect3D::CheckDeviceFormat(UINT a, D3DDEVTYPE, D3DFORMAT adapterFormat, DWORD usage, D3DRESOURCETYPE,
                                         D3DFORMAT check) const {
   if (a >= adapters.size()) return D3DERR_INVALIDCALL;
   if (usage & D3DUSAGE_DEPTHSTENCIL) {
@@ -41,14 +41,14 @@ HRESULT FakeDirect3D::CheckDeviceFormat(UINT a, D3DDEVTYPE, D3DFORMAT adapterFor
   return D3D_OK;
 }
 
-HRESULT FakeDirect3D::GetDeviceCaps(UINT a, D3DDEVTYPE, D3DCAPS8& caps) const {
+HRESULT TableDirect3D::GetDeviceCaps(UINT a, D3DDEVTYPE, D3DCAPS8& caps) const {
   if (a >= adapters.size()) return D3DERR_INVALIDCALL;
   caps = adapters[a].caps;
   caps.AdapterOrdinal = a;
   return D3D_OK;
 }
 
-HRESULT FakeDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE, HWND, DWORD behavior, D3DPRESENT_PARAMETERS& params,
+HRESULT TableDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE, HWND, DWORD behavior, D3DPRESENT_PARAMETERS& params,
                                    DevicePtr& device) {
   createdOn.push_back(adapter);
   createdBehavior.push_back(behavior);

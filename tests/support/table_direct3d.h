@@ -11,7 +11,7 @@
 
 namespace testsupport {
 
-struct FakeAdapter {
+struct AdapterTable {
   platform::D3DDISPLAYMODE desktop{1280, 1024, 60, platform::D3DFMT_X8R8G8B8};
   std::vector<platform::D3DDISPLAYMODE> modes;
   platform::D3DCAPS8 caps = DefaultCaps();
@@ -22,11 +22,11 @@ struct FakeAdapter {
   static platform::D3DCAPS8 DefaultCaps();
 };
 
-class FakeDirect3D final : public platform::IDirect3D8 {
+class TableDirect3D final : public platform::IDirect3D8 {
  public:
   using DeviceFactory = std::function<platform::HRESULT(platform::UINT adapter, platform::D3DPRESENT_PARAMETERS&,
                                                         platform::DevicePtr&)>;
-  std::vector<FakeAdapter> adapters;
+  std::vector<AdapterTable> adapters;
   DeviceFactory makeDevice;
   // What CreateDevice was asked.
   std::vector<platform::UINT> createdOn;

@@ -1,0 +1,170 @@
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wdouble-promotion"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+#include "platform/d3dx_texture.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+struct StbFree {
+  void operator()(stbi_uc* p) const { stbi_image_free(p); }
+};
+
+D3DXIMAGE_FILEFORMAT SniffFormat(std::span<const std::byte> d) {
+  auto at = [&](std::size_t i) { return i < d.size() ? static_cast<unsigned>(d[i]) : 0u; };
+  if (at(0) == 0x89 && at(1) == 'P' && at(2) == 'N' && at(3) == 'G') return D3DXIFF_PNG;
+  if (at(0) == 0xFF && at(1) == 0xD8) return D3DXIFF_JPG;
+  if (at(0) == 'B' && at(1) == 'M') return D3DXIFF_BMP;
+  return D3DXIFF_TGA;
+}
+
+D3DFORMAT FormatForComponents(int comp) {
+  switch (comp) {
+    case 1: return D3DFMT_L8;
+    case 2: return D3DFMT_A8L8;
+    case 3: return D3DFMT_R8G8B8;
+    default: return D3DFMT_A8R8G8B8;
+  }
+}
+
+// RGBA bytes, rows top first.
+struct Image {
+  UINT width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+Image HalfSize(const Image& src) {
+  Image dst;
+  dst.width = std::max(1u, src.width / 2);
+  dst.height = std::max(1u, src.height / 2);
+  dst.rgba.resize(std::size_t{dst.width} * dst.height * 4);
+  for (UINT y = 0; y < dst.height; ++y) {
+    const UINT y0 = std::min(y * 2, src.height - 1), y1 = std::min(y * 2 + 1, src.height - 1);
+    for (UINT x = 0; x < dst.width; ++x) {
+      const UINT x0 = std::min(x * 2, src.width - 1), x1 = std::min(x * 2 + 1, src.width - 1);
+      for (int c = 0; c < 4; ++c) {
+        auto px = [&](UINT xx, UINT yy) { return unsigned{src.rgba[(std::size_t{yy} * src.width + xx) * 4 + c]}; };
+        const unsigned sum = px(x0, y0) + px(x1, y0) + px(x0, y1) + px(x1, y1);
+        dst.rgba[(std::size_t{y} * dst.width + x) * 4 + c] = static_cast<std::uint8_t>((sum + 2) / 4);
+      }
+    }
+  }
+  return dst;
+}
+
+HRESULT Upload(IDirect3DTexture8& tex, UINT level, const Image& img) {
+  D3DLOCKED_RECT locked;
+  const HRESULT hr = tex.LockRect(level, locked, 0);
+  if (FAILED(hr)) return hr;
+  for (UINT y = 0; y < img.height; ++y) {
+    auto* row = static_cast<std::uint8_t*>(locked.pBits) + std::size_t{y} * static_cast<std::size_t>(locked.Pitch);
+    const std::uint8_t* in = img.rgba.data() + std::size_t{y} * img.width * 4;
+    for (UINT x = 0; x < img.width; ++x) {  // R G B A -> B G R A
+      row[x * 4 + 0] = in[x * 4 + 2];
+      row[x * 4 + 1] = in[x * 4 + 1];
+      row[x * 4 + 2] = in[x * 4 + 0];
+      row[x * 4 + 3] = in[x * 4 + 3];
+    }
+  }
+  return tex.UnlockRect(level);
+}
+
+}  // namespace
+
+HRESULT D3DXGetImageInfoFromFileInMemory(std::span<const std::byte> data, D3DXIMAGE_INFO& info) {
+  if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) return D3DXERR_INVALIDDATA;
+  int w = 0, h = 0, comp = 0;
+  if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w, &h,
+                             &comp) ||
+      w <= 0 || h <= 0) {
+    return D3DXERR_INVALIDDATA;
+  }
+  info = {};
+  info.Width = static_cast<UINT>(w);
+  info.Height = static_cast<UINT>(h);
+  info.Format = FormatForComponents(comp);
+  info.ImageFileFormat = SniffFormat(data);
+  return D3D_OK;
+}
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8& device, std::span<const std::byte> data, UINT mipLevels,
+                                            D3DCOLOR colorKey, D3DXIMAGE_INFO* info, TexturePtr& texture) {
+  texture.reset();
+  D3DXIMAGE_INFO header;
+  HRESULT hr = D3DXGetImageInfoFromFileInMemory(data, header);
+  if (FAILED(hr)) return hr;
+  D3DCAPS8 caps;
+  device.GetDeviceCaps(caps);
+  if (header.Width > caps.MaxTextureWidth || header.Height > caps.MaxTextureHeight) return D3DERR_INVALIDCALL;
+
+  int w = 0, h = 0, comp = 0;
+  std::unique_ptr<stbi_uc, StbFree> pixels(stbi_load_from_memory(
+      reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w, &h, &comp, 4));
+  if (!pixels || static_cast<UINT>(w) != header.Width || static_cast<UINT>(h) != header.Height) {
+    return D3DXERR_INVALIDDATA;
+  }
+  Image img;
+  img.width = header.Width;
+  img.height = header.Height;
+  img.rgba.assign(pixels.get(), pixels.get() + std::size_t{img.width} * img.height * 4);
+  pixels.reset();
+
+  if (colorKey != 0) {
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+      const D3DCOLOR c = D3DCOLOR_ARGB(img.rgba[i + 3], img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]);
+      if (c == colorKey) std::memset(&img.rgba[i], 0, 4);
+    }
+  }
+
+  TexturePtr made;
+  const UINT levels = mipLevels == D3DX_DEFAULT ? 0 : mipLevels;
+  hr = device.CreateTexture(img.width, img.height, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, made);
+  if (FAILED(hr)) return hr;
+  const DWORD count = made->GetLevelCount();
+  for (DWORD level = 0; level < count; ++level) {
+    if (level > 0) img = HalfSize(img);
+    hr = Upload(*made, level, img);
+    if (FAILED(hr)) return hr;
+  }
+  header.MipLevels = count;
+  if (info) *info = header;
+  texture = std::move(made);
+  return D3D_OK;
+}
+
+HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice8& device, std::span<const std::byte> data,
+                                          TexturePtr& texture) {
+  return D3DXCreateTextureFromFileInMemoryEx(device, data, D3DX_DEFAULT, 0, nullptr, texture);
+}
+
+TextureSize GetTextureSize(const IDirect3DTexture8* texture) {
+  D3DSURFACE_DESC desc;
+  if (!texture || FAILED(texture->GetLevelDesc(0, desc))) return {};
+  return {desc.Width, desc.Height};
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// A plain SDL window with the OpenGL Direct3D object on it, for tests and
+// benchmarks that draw real pixels (under Xvfb in CI).
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/d3d8.h"
+
+namespace testsupport {
+
+class GlTestWindow {
+ public:
+  // A hidden window of the given size. ok() is false when there is no
+  // display (no DISPLAY set) or no OpenGL 2.1.
+  GlTestWindow(int width, int height);
+  ~GlTestWindow();
+  GlTestWindow(const GlTestWindow&) = delete;
+  GlTestWindow& operator=(const GlTestWindow&) = delete;
+
+  bool ok() const { return d3d_ != nullptr; }
+  const std::string& Problem() const { return problem_; }
+  SDL_Window* Window() const { return window_; }
+  const platform::Direct3DPtr& D3D() const { return d3d_; }
+
+  // A windowed device on adapter 0 with a depth buffer and a back buffer of
+  // the given size.
+  platform::HRESULT CreateDevice(platform::DevicePtr& device, platform::UINT width, platform::UINT height,
+                                 platform::D3DMULTISAMPLE_TYPE samples = platform::D3DMULTISAMPLE_NONE);
+
+ private:
+  SDL_Window* window_ = nullptr;
+  platform::Direct3DPtr d3d_;
+  bool videoStarted_ = false;
+  std::string problem_;
+};
+
+// The back buffer read into pixels (0xAARRGGBB, top row first).
+struct Capture {
+  platform::UINT width = 0, height = 0;
+  std::vector<platform::D3DCOLOR> pixels;
+  platform::D3DCOLOR At(platform::UINT x, platform::UINT y) const { return pixels.at(std::size_t{y} * width + x); }
+};
+
+// Reads the back buffer and, when name is not empty, writes it as
+// SLOT_BINARY_DIR "/screenshots/<name>.png".
+Capture CaptureBackBuffer(platform::IDirect3DDevice8& device, const std::string& name = {});
+
+}  // namespace testsupport
