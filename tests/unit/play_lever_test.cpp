@@ -416,6 +416,44 @@ TEST_F(LeverPlay, AStartWhileACoinCountsKeepsTheCoin) {
   EXPECT_EQ(s.Credit, 500);
 }
 
+TEST_F(LeverPlay, HoldsOfferedForTheNextGame) {
+  auto& s = MachineState;
+  struct Row {
+    bool afterUnheldOnly, allowed, held, expect;
+  };
+  const auto lose = testsupport::FindStops([](const TLineWins& x) { return x.W1 == 0; });
+  for (const Row r : {Row{false, false, false, true}, Row{false, true, true, false}, Row{true, true, true, false},
+                      Row{true, false, false, true}, Row{true, true, false, true}}) {
+    s.StopPositions = {static_cast<std::uint8_t>(lose[0]), static_cast<std::uint8_t>(lose[1]),
+                       static_cast<std::uint8_t>(lose[2]), 0, 0};
+    s.HoldsAfterUnheldGameOnly = r.afterUnheldOnly ? 1 : 0;
+    s.HoldsAllowed = r.allowed ? 1 : 0;
+    s.PickFlags[20] = r.held ? 1 : 0;
+    s.PlayState = lsEvaluate;
+    s.MachineTimers[StateTimer] = 0;
+    h->Frame();
+    EXPECT_EQ(s.HoldsAllowed, r.expect ? 1 : 0) << r.afterUnheldOnly << r.allowed << r.held;
+    EXPECT_EQ(s.PickFlags[20], 0);
+  }
+}
+
+TEST_F(LeverPlay, ABetChangeWithdrawsTheHoldsUnlessTheySurviveIt) {
+  auto& s = MachineState;
+  for (const bool survive : {false, true}) {
+    s.HoldsSurviveBetChange = survive ? 1 : 0;
+    s.HoldsAllowed = 1;
+    s.PickFlags[19] = 1;
+    s.BetLevel = 2;
+    s.PreviousBetLevel = 4;
+    s.PlayState = lsDebit;
+    ScriptScatter();
+    h->Frame();
+    EXPECT_EQ(s.HoldsAllowed, survive ? 1 : 0);
+    EXPECT_EQ(s.PickFlags[19], survive ? 1 : 0);
+    EXPECT_EQ(s.PreviousBetLevel, 2);
+  }
+}
+
 TEST_F(LeverPlay, MoneyModeWithoutCreditStartsNothing) {
   auto& s = MachineState;
   s.Credit = s.CreditTarget = 50;
