@@ -109,6 +109,7 @@ TEST_F(LeverPlay, PointsGameCountsFiftyBetsAndBooksTheRestAtOnce) {
   s.Bet = BetOfLevel(3, false);
   ASSERT_EQ(s.Bet, 25);
   ScriptStops(60);  // three sevens
+  rnd->Expect(NudgeState.NudgeThreshold[4] + 1, 0);  // without a ladder nudges follow a win too: none
   StartGame();
   h->RunUntilState(lsPointsCount, 20000);
   EXPECT_EQ(s.TotalWon, 10 * 25);  // 60 - 50 bets at once
@@ -126,6 +127,10 @@ TEST_F(LeverPlay, PointsGameCountsFiftyBetsAndBooksTheRestAtOnce) {
   EXPECT_EQ(s.NetResult, 60 * 25 - 25);
   EXPECT_EQ(s.Credit, 1000);  // points mode leaves the credit alone
   h->RunUntilState(lsReady, 2000);
+  EXPECT_EQ(Relative(), (Trace{{1010, lsReady}, {1520, lsDebit}, {1530, lsLeverPull}, {1840, lsReelStart}, {2270, lsReelStop},
+                                {5100, lsEvaluate}, {5310, lsNudgeWait}, {5920, lsNudgeCount}, {6370, lsPay},
+                                {6460, lsPointsCount}, {14670, lsWinShow}, {15980, lsIdle}, {16180, lsSettle},
+                                {16190, lsReady}}));
 }
 
 TEST_F(LeverPlay, AllReelsHeldSpinNothingAndEvaluateAfterTheLever) {
@@ -241,6 +246,10 @@ TEST_F(LeverPlay, NudgeUpMovesTheReelOneStepAndRatesItAgain) {
   h->RunUntilState(lsPay, 2000);
   h->RunUntilState(lsSettle, 10000);
   EXPECT_EQ(NudgeState.NudgeActive, 0);
+  EXPECT_EQ(Relative(), (Trace{{1010, lsReady}, {1520, lsDebit}, {1530, lsLeverPull}, {1840, lsReelStart}, {2270, lsReelStop},
+                                {5100, lsEvaluate}, {5310, lsNudgeWait}, {5920, lsNudgeCount}, {6010, lsNudging},
+                                {6190, lsNudgeEvaluate}, {6500, lsPay}, {7110, lsCreditCount}, {7120, lsIdle},
+                                {7320, lsSettle}}));
 }
 
 TEST_F(LeverPlay, NoNudgeDrawnRunsTheLampsOnceAndPays) {
@@ -304,6 +313,9 @@ TEST_F(LeverPlay, RiskWonThenLost) {
   EXPECT_EQ(h->Plays(sndRiskLost), 1);
   h->RunUntilState(lsIdle, 5000);
   EXPECT_EQ(s.Credit, 1000 - 100);
+  EXPECT_EQ(Relative(), (Trace{{1010, lsReady}, {1520, lsDebit}, {1530, lsLeverPull}, {1840, lsReelStart}, {2270, lsReelStop},
+                                {5100, lsEvaluate}, {5310, lsRiskOffer}, {5920, lsRiskWait}, {6230, lsRisk},
+                                {6870, lsRiskEnd}, {7380, lsPay}, {7390, lsCreditCount}, {7400, lsIdle}}));
 }
 
 TEST_F(LeverPlay, RiskCollectedWhenTheBlinksRunOut) {
@@ -322,6 +334,9 @@ TEST_F(LeverPlay, RiskCollectedWhenTheBlinksRunOut) {
   EXPECT_EQ(h->Plays(sndCollect), 1);
   h->RunUntilState(lsIdle, 5000);
   EXPECT_EQ(s.Credit, 1000 - 100 + 400);
+  EXPECT_EQ(Relative(), (Trace{{1010, lsReady}, {1520, lsDebit}, {1530, lsLeverPull}, {1840, lsReelStart}, {2270, lsReelStop},
+                                {5100, lsEvaluate}, {5310, lsRiskOffer}, {5920, lsRiskWait}, {6230, lsRisk},
+                                {11230, lsRiskEnd}, {11420, lsPay}, {11430, lsCreditCount}, {11680, lsIdle}}));
 }
 
 TEST_F(LeverPlay, ClickOnAHoldButtonCollectsTheOffer) {
