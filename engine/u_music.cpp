@@ -52,6 +52,32 @@ bool HasMidiExtension(std::string_view fileName) {
   return ext == ".mid";
 }
 
+std::uint32_t Le32(std::span<const std::uint8_t> b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// A copy of a RIFF WAVE file whose chunk sizes fit the bytes there are: a
+// data chunk that claims more than the file holds is cut to what is there
+// (the loader would otherwise reserve the claimed size); any other chunk
+// that runs past the end makes the file unreadable.
+bool FitWaveChunks(std::span<const std::uint8_t> in, platform::Bytes& out) {
+  out.assign(in.begin(), in.end());
+  std::size_t at = 12;
+  while (at + 8 <= out.size()) {
+    const std::size_t room = out.size() - at - 8;
+    const std::uint32_t size = Le32(out, at + 4);
+    if (size > room) {
+      if (!HasMagic(out, at, "data")) return false;
+      const auto fitted = static_cast<std::uint32_t>(room);
+      for (int i = 0; i < 4; ++i) out[at + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(fitted >> (8 * i));
+      return true;
+    }
+    at += 8 + size + (size & 1u);
+  }
+  return true;
+}
+
 platform::Bytes ReadPlainFile(std::string_view fileName, std::uint8_t mode, std::int32_t key, bool useTable,
                               bool keyFromName) {
   platform::Bytes data = platform::ReadWholeFile(fileName);
@@ -69,7 +95,9 @@ HRESULT DecodeSoundFile(std::span<const std::uint8_t> bytes, TDecodedSound& out)
   if (!HasMagic(bytes, 0, "RIFF") || !HasMagic(bytes, 8, "WAVE")) return kSoundFail;
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return kSoundFail;
 
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  platform::Bytes fitted;
+  if (!FitWaveChunks(bytes, fitted)) return kSoundFail;
+  SDL_RWops* rw = SDL_RWFromConstMem(fitted.data(), static_cast<int>(fitted.size()));
   if (rw == nullptr) return kSoundFail;
   SDL_AudioSpec spec{};
   Uint8* raw = nullptr;
@@ -77,15 +105,33 @@ HRESULT DecodeSoundFile(std::span<const std::uint8_t> bytes, TDecodedSound& out)
   if (SDL_LoadWAV_RW(rw, 1, &spec, &raw, &length) == nullptr) return kSoundFail;  // frees rw
   const std::unique_ptr<Uint8, SdlWaveDeleter> pcm(raw);
 
-  int bits = 0;
-  if (spec.format == AUDIO_U8) bits = 8;
-  if (spec.format == AUDIO_S16LSB) bits = 16;
-  if (bits == 0 || (spec.channels != 1 && spec.channels != 2) || spec.freq <= 0) return kSoundFail;
-  out.format = platform::PcmFormat{spec.channels, bits, spec.freq};
-  const std::size_t frame = static_cast<std::size_t>(out.format.BytesPerFrame());
-  const std::size_t usable = length / frame * frame;
-  if (usable == 0) return kSoundFail;
-  out.pcm.assign(raw, raw + usable);
+  if ((spec.channels != 1 && spec.channels != 2) || spec.freq <= 0) return kSoundFail;
+  const std::span<const Uint8> data(raw, length);
+  if (spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB) {
+    out.format = platform::PcmFormat{spec.channels, spec.format == AUDIO_U8 ? 8 : 16, spec.freq};
+    const auto frame = static_cast<std::size_t>(out.format.BytesPerFrame());
+    out.pcm.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(length / frame * frame));
+  } else if (spec.format == AUDIO_S32LSB || spec.format == AUDIO_F32LSB) {
+    // 24- and 32-bit files come as 32-bit words: kept as their top 16 bits.
+    out.format = platform::PcmFormat{spec.channels, 16, spec.freq};
+    const std::size_t samples = length / 4 / static_cast<std::size_t>(spec.channels) * spec.channels;
+    out.pcm.resize(samples * 2);
+    for (std::size_t i = 0; i < samples; ++i) {
+      std::int32_t word = 0;
+      std::memcpy(&word, data.data() + 4 * i, 4);
+      std::int32_t v = word >> 16;
+      if (spec.format == AUDIO_F32LSB) {
+        float f = 0;
+        std::memcpy(&f, &word, 4);
+        v = std::isfinite(f) ? static_cast<std::int32_t>(std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f)) : 0;
+      }
+      out.pcm[2 * i] = static_cast<std::uint8_t>(v & 0xFF);
+      out.pcm[2 * i + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+    }
+  } else {
+    return kSoundFail;
+  }
+  if (out.pcm.empty()) return kSoundFail;
   return kSoundOk;
 }
 
@@ -195,6 +241,13 @@ TKWMusicEngine::~TKWMusicEngine() {
 
 HRESULT TKWMusicEngine::Initialize(std::unique_ptr<platform::IAudioBackend> backend, std::int32_t /*pChannelCount*/,
                                    std::int32_t /*defaultPathType*/) {
+  // Slots made on an earlier device go with it.
+  StopSound(0);
+  soundSlots_.clear();
+  soundSlotCount_ = 0;
+  StopMusic(0);
+  musicSlots_.clear();
+  musicSlotCount_ = 0;
   backend_ = std::move(backend);
   return DeviceOpen() ? kSoundOk : kSoundFail;
 }

@@ -74,7 +74,8 @@ void RateComboTable(const TMachineState& m, const TSpinSymbols& s, TLineWins& w)
   std::int64_t best = 0;
   for (const std::int32_t entry : m.CombinationTable) {
     const std::int64_t r1 = entry / 10000, r2 = (entry / 1000) % 10, r3 = (entry / 100) % 10;
-    if (DigitMatches(r1, s.A) && DigitMatches(r2, s.B) && DigitMatches(r3, s.C)) best = std::max<std::int64_t>(best, entry % 100);
+    if (DigitMatches(r1, s.A) && DigitMatches(r2, s.B) && DigitMatches(r3, s.C))
+      best = std::max<std::int64_t>(best, entry % 100);
   }
   w.W1 = platform::CheckedNarrow<std::uint8_t>(best, "combination pay");
 }
@@ -128,11 +129,20 @@ TLineWins RateLines(const TMachineState& m, const TSpinSymbols& s) {
   TLineWins w;
   if (s.B == kJokerCode) w.W3 = kJokerCode;
   switch (m.EvalType) {
-    case etTwoLines: RateTwoLines(s, w); break;
-    case etPairTriple: RatePairTriple(s, w); break;
-    case etComboTable: RateComboTable(m, s, w); break;
-    case etLeverTable: RateLeverTable(m, s, w); break;
-    default: break;
+    case etTwoLines:
+      RateTwoLines(s, w);
+      break;
+    case etPairTriple:
+      RatePairTriple(s, w);
+      break;
+    case etComboTable:
+      RateComboTable(m, s, w);
+      break;
+    case etLeverTable:
+      RateLeverTable(m, s, w);
+      break;
+    default:
+      break;
   }
   return w;
 }
@@ -223,7 +233,7 @@ int BaseWin(const TMachineState& m, const TSpinSymbols& s, TLineWins& w) {
   if (m.IsLeverMachine) {
     if (m.JackpotHit) {
       w.W1 = platform::CheckedNarrow<std::uint8_t>(platform::Random(m.JackpotRange) + std::int64_t{m.JackpotMinimum},
-                                                  "jackpot win");
+                                                   "jackpot win");
     }
     return w.W1;
   }
@@ -338,8 +348,8 @@ std::uint8_t TMainGame::EvaluateSpin(bool apply) {
       } else {
         PayAtOnce(m, std::int64_t{win} * 10);
       }
-    } else if (!m.IsLeverMachine && m.HasRiskLadder && win > 0 &&
-               m.SpecialGamesCurrent <= m.SpecialGamesLadderLimit && shell::GameMode != shell::gmSimulation) {
+    } else if (!m.IsLeverMachine && m.HasRiskLadder && win > 0 && m.SpecialGamesCurrent <= m.SpecialGamesLadderLimit &&
+               shell::GameMode != shell::gmSimulation) {
       win = PlaceOnLadder(m, win);
     }
   }

@@ -673,7 +673,8 @@ class IDirect3DDevice8 {
   // texture-stage state, transform, light, material, binding and the viewport
   // back to Direct3D's defaults. Fails with D3DERR_INVALIDCALL while a
   // default-pool buffer made by this device is still alive, and with
-  // D3DERR_DEVICELOST while the device is lost.
+  // D3DERR_DEVICELOST while the device is lost. Any other failure leaves
+  // the device "not reset" until a reset succeeds.
   virtual HRESULT Reset(D3DPRESENT_PARAMETERS& params) = 0;
   // Shows the back buffer (the whole of it) in the window.
   virtual HRESULT Present() = 0;

@@ -166,7 +166,12 @@ HRESULT DeviceBase::Reset(D3DPRESENT_PARAMETERS& params) {
   if (LiveDefaultPoolBuffers() > 0) return D3DERR_INVALIDCALL;
   D3DPRESENT_PARAMETERS wanted = params;
   const HRESULT hr = ApplyPresentParameters(wanted);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    // As on Direct3D, a failed reset leaves the device waiting for one.
+    condition_ = DeviceCondition::kNotReset;
+    inScene_ = false;
+    return hr;
+  }
   params = wanted;
   params_ = wanted;
   ResetStates();

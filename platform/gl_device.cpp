@@ -726,8 +726,8 @@ class GlDevice final : public DeviceBase {
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m.Power, 0.0f, 128.0f));
   }
 
-  // Texture units for the enabled stages; returns how many are on. Runs
-  // with MODELVIEW at identity (eye-linear planes are taken in eye space).
+  // Stages up to the first disabled one; disabling a stage disables every
+  // stage above it.
   int EnabledStageCount() const {
     const int maxUnits = std::min<int>(static_cast<int>(kMaxTextureStages), shared_->textureUnits);
     int enabled = 0;
@@ -735,6 +735,8 @@ class GlDevice final : public DeviceBase {
     return enabled;
   }
 
+  // Texture units for the enabled stages; returns how many are on. Runs
+  // with MODELVIEW at identity (eye-linear planes are taken in eye space).
   int ApplyStages(bool screen) {
     auto& gl = shared_->gl;
     const int enabled = EnabledStageCount();

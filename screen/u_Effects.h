@@ -26,6 +26,8 @@ inline std::int64_t TransitionStart = 0;      // FrameTick of the first rendered
 inline std::uint32_t TransitionDuration = 0;  // ms
 inline std::uint32_t TransitionRange = 0;     // 0: armed, first frame not rendered; else the step count
 inline std::string BackgroundName;            // picture (under GRAPHICS\) last loaded by a transition
+inline engine::TKWTexture BackgroundPicture;  // the picture on screen
+inline engine::TKWTexture TransitionPicture;  // the next picture while a transition runs
 
 enum class TPictureSlot : std::uint8_t { Background, Transition };
 
@@ -65,6 +67,8 @@ constexpr std::uint32_t AlphaColour(std::int64_t alpha) {
 class TEffects {
  public:
   explicit TEffects(IEffectsBackend& backend) : backend_(backend) {}
+  // On the engine's textures and sprites.
+  TEffects();
 
   std::uint8_t Sound = 0;  // sound number of the last Start (0 none)
 
@@ -88,5 +92,20 @@ class TEffects {
 // Step count of a kind: roll-in the reference height, swing 900 tenths of a
 // degree, cross-fade and fade 255.
 std::uint32_t TransitionSteps(std::uint8_t kind);
+
+// The transitions on the engine's textures and sprites.
+class TEngineEffectsBackend : public IEffectsBackend {
+ public:
+  bool Exists(std::string_view gamePath) override;
+  bool LoadTransition(std::string_view gamePath) override;
+  void PromoteTransition() override;
+  TPictureSize Size(TPictureSlot slot) override;
+  std::int32_t ScreenWidth() override;
+  std::int32_t ScreenHeight() override;
+  void DrawFull(TPictureSlot slot, std::uint32_t colour) override;
+  void DrawTurned(TPictureSlot slot, float angleDegrees, std::int32_t cx, std::int32_t cy,
+                  std::uint32_t colour) override;
+  void DrawStretched(TPictureSlot slot, const TRect& source, float w, float h, std::uint32_t colour) override;
+};
 
 }  // namespace screen

@@ -8,8 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/u_texture.h"
 #include "platform/checked.h"
 #include "platform/files.h"
+#include "platform/window.h"
 #include "screen/u_MenuLines.h"
 
 namespace screen {
@@ -41,13 +43,11 @@ inline platform::CheckedArray<std::int8_t, 0, kFontSlots - 1> FontKerning;
 inline std::int32_t FontPageWidth = 0;   // width of the font page picture
 inline platform::TStringList FontSetList;  // names read from FONTS.TXT
 
-struct TRect {
-  std::int32_t Left = 0;
-  std::int32_t Top = 0;
-  std::int32_t Right = 0;
-  std::int32_t Bottom = 0;
-  friend constexpr bool operator==(const TRect&, const TRect&) = default;
-};
+// Source rectangles on a page: left, top, right, bottom.
+using TRect = platform::TRect;
+
+// The font page picture of the loaded set.
+inline engine::TKWTexture FontTexture;
 
 // Glyph 0..57 of a Windows-1252 character, kNoGlyph for every other code.
 constexpr std::uint8_t CharToGlyph(char c) {
@@ -138,5 +138,7 @@ class IFontPageLoader {
 // missing or empty, the name is empty, the page is missing or unreadable, or
 // the metrics are unusable; the previous set then stays loaded.
 bool LoadFontSet(std::uint8_t index, IFontPageLoader& pages);
+// The same with the page loaded as a texture into FontTexture.
+bool LoadFontSet(std::uint8_t index);
 
 }  // namespace screen

@@ -83,7 +83,8 @@ void ParseLineRows(std::string_view spec) {
 }
 
 void ParseLinePlacement(std::string_view spec) {
-  const double w = ScreenWidth;
+  const std::int32_t screenWidth = LayoutScreenWidth();
+  const double w = screenWidth;
   ForEachEntry(spec, 3, 1, kLineCount, [&](int index, std::string_view tail) {
     TLine& line = MenuLines[index];
     const int font = FontDigit(spec, tail[1]);
@@ -101,7 +102,7 @@ void ParseLinePlacement(std::string_view spec) {
         line.X = Narrow32(Round(w / 26.0 * k + offset * ScaleX));
         break;
       case Align::Right:
-        line.X = Narrow32(ScreenWidth - Round(w / 26.0 * k - (offset - spacing * static_cast<double>(n - 1)) * ScaleX) -
+        line.X = Narrow32(screenWidth - Round(w / 26.0 * k - (offset - spacing * static_cast<double>(n - 1)) * ScaleX) -
                           line.Width);
         break;
       case Align::Centre:
@@ -135,7 +136,8 @@ void ParseLineWrapList(std::string_view spec) {
 }
 
 void ParseHintPlacement(std::string_view spec) {
-  const double w = ScreenWidth;
+  const std::int32_t screenWidth = LayoutScreenWidth();
+  const double w = screenWidth;
   ForEachEntry(spec, 2, 1, 3, [&](int s, std::string_view tail) {
     THint& h = HintPanel;
     const int font = FontDigit(spec, tail[1]);
@@ -153,10 +155,10 @@ void ParseHintPlacement(std::string_view spec) {
         h.X[s] = Narrow32(Round(w / 26.0 * k));
         break;
       case Align::Right:
-        h.X[s] = Narrow32(ScreenWidth - Round(w / 26.0 * k) - width);
+        h.X[s] = Narrow32(screenWidth - Round(w / 26.0 * k) - width);
         break;
       case Align::Centre:
-        h.X[s] = Narrow32((ScreenWidth - width) / 2);  // halved as an integer, toward zero
+        h.X[s] = Narrow32((screenWidth - width) / 2);  // halved as an integer, toward zero
         break;
     }
   });

@@ -21,9 +21,11 @@ using shell::ScaleX;
 using shell::ScaleY;
 using shell::TDisplaySetup;
 
-// Size of the back buffer in pixels, kept in step with the engine's screen
-// size whenever a display mode is applied.
+// Size of the back buffer in pixels where no engine runs (tests, tools).
 inline std::int32_t ScreenWidth = 0;
 inline std::int32_t ScreenHeight = 0;
+
+// The screen width the layout uses: the engine's while it exists.
+std::int32_t LayoutScreenWidth();
 
 }  // namespace screen

@@ -16,10 +16,21 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   libopenal-dev libopenal1 libvorbis-dev libogg-dev
   libfreetype-dev fonts-dejavu-core libstb-dev
-  xvfb xauth sox
+  xvfb xauth sox locales
 )
 
 log() { printf '\n== %s\n' "$*"; }
+
+# The definition reader is tested under a German locale (decimal comma).
+ensure_german_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return
+  log "generating the de_DE.UTF-8 locale"
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+  "${sudo[@]}" sed -i 's/^# *\(de_DE.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  "${sudo[@]}" locale-gen >/dev/null
+}
 
 install_packages() {
   local missing=()
@@ -90,6 +101,7 @@ main() {
       ;;
     test)
       install_packages
+      ensure_german_locale
       build_release
       log "tests (release)"
       run_ctest "$BUILD/release"

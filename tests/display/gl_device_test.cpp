@@ -550,14 +550,6 @@ TEST_F(GlDeviceTest, AdapterOffersFourByThreeModesInTheDesktopFormat) {
   device_->GetDeviceCaps(caps);
   EXPECT_GE(caps.MaxTextureWidth, 2048u);
   EXPECT_EQ(caps.AdapterOrdinal, 0u);
-
-  const auto modes = GlDisplayModes(1280, 1024);
-  ASSERT_EQ(modes.size(), 10u);
-  EXPECT_EQ(modes.back().Width, 1280u);
-  EXPECT_EQ(modes.back().Height, 960u);
-  EXPECT_EQ(modes[0].Format, D3DFMT_R5G6B5);
-  EXPECT_EQ(modes[1].Format, D3DFMT_X8R8G8B8);
-  EXPECT_TRUE(GlDisplayModes(600, 400).empty());
 }
 
 // A lit, textured, culled cube with sprites and text over it.

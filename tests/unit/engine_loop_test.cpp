@@ -168,12 +168,14 @@ TEST_F(EngineLoop, ResizingTheWindowResetsToTheNewClientSizeAndMovingItDoesNot) 
   engine->Wnd->Place({50, 60, 700, 560});
   EXPECT_EQ(engine->WindowProc(TMsg{WM_EXITSIZEMOVE, 0, 0, 0}), 0);
   EXPECT_FALSE(engine->Ready);  // reported to the log; the loop retries it
-  // While a reset is pending the window is still painted on request.
+  // While a reset is pending the window is still painted on request; the
+  // device, waiting for its reset, refuses the present as Direct3D does.
   TakeTrace();
   const int presents = Device().PresentCount();
   engine->WindowProc(TMsg{WM_PAINT, 0, 0, 0});
   EXPECT_EQ(TakeTrace(), (Strings{"render"}));
-  EXPECT_EQ(Device().PresentCount(), presents + 1);
+  EXPECT_EQ(Device().TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(Device().PresentCount(), presents);
 }
 
 TEST_F(EngineLoop, TheMainProgramsLifeFromStartToQuit) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,8 @@
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/random.h"
-#include "shell/u_Variables.h"
 #include "screen/u_MenuLines.h"
+#include "shell/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,7 +62,8 @@ void DiscMachine(std::uint8_t evalType) {
   m.EvalType = evalType;
   m.IsLeverMachine = 0;
   m.PositionsPerReel.fill(24);
-  for (int code = 91; code <= 99; ++code) m.SpecialCodePays[code] = static_cast<std::uint8_t>(code == 91 ? 2 : code - 82);
+  for (int code = 91; code <= 99; ++code)
+    m.SpecialCodePays[code] = static_cast<std::uint8_t>(code == 91 ? 2 : code - 82);
   for (int code = 92; code <= 99; ++code) m.AnywherePays[code] = static_cast<std::uint8_t>(code - 91);
   m.PlayState = kDiscEvaluate;
 }
@@ -109,9 +109,32 @@ class EvaluateSpinTest : public ::testing::Test {
   void TearDown() override { platform::SetRandomSource(nullptr); }
 };
 
+// Machines of the rating table.
+void TwoLines() { DiscMachine(0); }
+void PairTriple() { DiscMachine(1); }
+void Combination() {
+  DiscMachine(2);
+  MachineState.CombinationTable[0] = 30004;  // 3 x x pays 4
+  MachineState.CombinationTable[1] = 32112;  // 3 2 1 pays 12
+}
+void Ladder() {
+  DiscMachine(0);
+  WithLadder();
+}
+void LadderTwoSteps200() {  // steps 100, 200, 200, 600: 200 / 20 = 10, two steps of 200
+  Ladder();
+  MachineState.RiskLadder[2] = 200;
+}
+void LadderPastTheLimit() {  // special games above the ladder limit; each win pays 35
+  Ladder();
+  MachineState.SpecialGamesCurrent = 2;
+  MachineState.SpecialGamesLadderLimit = 1;
+  MachineState.FixedSpecialWin = 35;
+}
+
 struct Case {
   const char* name;
-  std::function<void()> machine;
+  void (*machine)();
   Stops stops;
   int win;
   int w1, w2, w3;
@@ -120,60 +143,44 @@ struct Case {
 };
 
 TEST_F(EvaluateSpinTest, RatesTheStopsOfEveryEvaluationType) {
+  // clang-format off
   const std::vector<Case> cases = {
       // Two lines with the joker.
-      {"first line", [] { DiscMachine(0); }, {5, 5, 5, 1, 2}, 5, 5, 0, 0},
-      {"first line over the lower right half", [] { DiscMachine(0); }, {6, 6, 1, 2, 6}, 6, 6, 0, 0},
-      {"second line", [] { DiscMachine(0); }, {1, 8, 8, 8, 2}, 8, 0, 8, 0},
-      {"both lines pay the larger", [] { DiscMachine(0); }, {4, 91, 4, 7, 7}, 7, 4, 7, 91},
-      {"joker completes a line", [] { DiscMachine(0); }, {5, 91, 5, 1, 2}, 5, 5, 0, 91},
-      {"joker alone pays its code", [] { DiscMachine(0); }, {1, 91, 2, 3, 4}, 2, 0, 0, 91},
-      {"no line without the middle", [] { DiscMachine(0); }, {5, 4, 5, 1, 2}, 0, 0, 0, 0},
-      {"special code on a line", [] { DiscMachine(0); }, {95, 95, 95, 1, 2}, 13, 95, 0, 0},
-      {"anywhere pay beats a smaller line", [] { DiscMachine(0); }, {1, 1, 1, 99, 2}, 8, 1, 0, 0},
-      {"largest anywhere pay", [] { DiscMachine(0); }, {92, 3, 96, 1, 94}, 5, 0, 0, 0},
+      {"first line", TwoLines, {5, 5, 5, 1, 2}, 5, 5, 0, 0},
+      {"first line over the lower right half", TwoLines, {6, 6, 1, 2, 6}, 6, 6, 0, 0},
+      {"second line", TwoLines, {1, 8, 8, 8, 2}, 8, 0, 8, 0},
+      {"both lines pay the larger", TwoLines, {4, 91, 4, 7, 7}, 7, 4, 7, 91},
+      {"joker completes a line", TwoLines, {5, 91, 5, 1, 2}, 5, 5, 0, 91},
+      {"joker alone pays its code", TwoLines, {1, 91, 2, 3, 4}, 2, 0, 0, 91},
+      {"no line without the middle", TwoLines, {5, 4, 5, 1, 2}, 0, 0, 0, 0},
+      {"special code on a line", TwoLines, {95, 95, 95, 1, 2}, 13, 95, 0, 0},
+      {"anywhere pay beats a smaller line", TwoLines, {1, 1, 1, 99, 2}, 8, 1, 0, 0},
+      {"largest anywhere pay", TwoLines, {92, 3, 96, 1, 94}, 5, 0, 0, 0},
       // Pairs and triples on the upper line; the joker code is cleared.
-      {"pair left and right", [] { DiscMachine(1); }, {7, 3, 7, 0, 0}, 7, 7, 0, 0},
-      {"pair left and middle", [] { DiscMachine(1); }, {7, 7, 3, 0, 0}, 7, 7, 0, 0},
-      {"pair middle and right", [] { DiscMachine(1); }, {3, 7, 7, 0, 0}, 7, 7, 0, 0},
-      {"triple pays three times", [] { DiscMachine(1); }, {85, 85, 85, 0, 0}, 255, 255, 0, 0},
-      {"type 1 clears the joker", [] { DiscMachine(1); }, {1, 91, 2, 0, 0}, 0, 0, 0, 0},
+      {"pair left and right", PairTriple, {7, 3, 7, 0, 0}, 7, 7, 0, 0},
+      {"pair left and middle", PairTriple, {7, 7, 3, 0, 0}, 7, 7, 0, 0},
+      {"pair middle and right", PairTriple, {3, 7, 7, 0, 0}, 7, 7, 0, 0},
+      {"triple pays three times", PairTriple, {85, 85, 85, 0, 0}, 255, 255, 0, 0},
+      {"type 1 clears the joker", PairTriple, {1, 91, 2, 0, 0}, 0, 0, 0, 0},
       // Combination table: R1 R2 R3 PP, 0 = any; the largest match pays.
-      {"combination any-any", [] {
-         DiscMachine(2);
-         MachineState.CombinationTable[0] = 30004;  // 3 x x pays 4
-         MachineState.CombinationTable[1] = 32112;  // 3 2 1 pays 12
-       }, {3, 2, 1, 0, 0}, 12, 12, 0, 0},
-      {"combination keeps the joker", [] {
-         DiscMachine(2);
-         MachineState.CombinationTable[0] = 30004;
-       }, {3, 91, 1, 0, 0}, 4, 4, 0, 91},
+      {"largest matching combination", Combination, {3, 2, 1, 0, 0}, 12, 12, 0, 0},
+      {"combination keeps the joker", Combination, {3, 91, 1, 0, 0}, 4, 4, 0, 91},
       // Five-reel lever table.
-      {"lever five of a kind", [] { LeverMachine5(); }, {1, 1, 1, 1, 1}, 5, 5, 0, 0},
-      {"lever two reels", [] { LeverMachine5(); }, {1, 2, 7, 7, 7}, 3, 3, 0, 0},
-      {"lever fifth reel decides", [] { LeverMachine5(); }, {1, 1, 1, 1, 2}, 0, 0, 0, 0},
-      {"lever jackpot beats 120", [] { LeverMachine5(); }, {9, 9, 9, 9, 9}, 103, 89, 0, 0},
-      {"lever 120 without the fifth crown", [] { LeverMachine5(); }, {9, 9, 9, 9, 1}, 120, 120, 0, 0},
+      {"lever five of a kind", LeverMachine5, {1, 1, 1, 1, 1}, 5, 5, 0, 0},
+      {"lever two reels", LeverMachine5, {1, 2, 7, 7, 7}, 3, 3, 0, 0},
+      {"lever fifth reel decides", LeverMachine5, {1, 1, 1, 1, 2}, 0, 0, 0, 0},
+      {"lever jackpot beats 120", LeverMachine5, {9, 9, 9, 9, 9}, 103, 89, 0, 0},
+      {"lever 120 without the fifth crown", LeverMachine5, {9, 9, 9, 9, 1}, 120, 120, 0, 0},
       // Ladder placement (steps 100, 200, 300, 600 cents).
-      {"excess above the step is paid", [] { DiscMachine(0); WithLadder(); }, {35, 35, 35, 0, 0}, 30, 35, 0, 0, -4, 50},
-      {"half of the first step", [] { DiscMachine(0); WithLadder(); }, {5, 5, 5, 0, 0}, 5, 5, 0, 0, -1, 0},
-      {"below every step", [] { DiscMachine(0); WithLadder(); }, {3, 3, 3, 0, 0}, 3, 3, 0, 0, 0, 0},
-      {"exactly a step", [] { DiscMachine(0); WithLadder(); }, {60, 60, 60, 0, 0}, 60, 60, 0, 0, -5, 0},
-      {"half of the second column", [] {
-         DiscMachine(0);
-         WithLadder();
-         MachineState.RiskLadder[2] = 200;  // steps 100, 200, 200, 600: 200 / 20 = 10
-       }, {10, 10, 10, 0, 0}, 10, 10, 0, 0, -3, 0},
-      {"last matching step", [] { DiscMachine(0); WithLadder(); MachineState.RiskLadder[2] = 200; }, {20, 20, 20, 0, 0},
-       20, 20, 0, 0, -4, 0},
-      {"no ladder while special games run past the limit", [] {
-         DiscMachine(0);
-         WithLadder();
-         MachineState.SpecialGamesCurrent = 2;
-         MachineState.SpecialGamesLadderLimit = 1;
-         MachineState.FixedSpecialWin = 35;
-       }, {7, 7, 7, 0, 0}, 35, 7, 0, 0, 0, 0},
+      {"excess above the step is paid", Ladder, {35, 35, 35, 0, 0}, 30, 35, 0, 0, -4, 50},
+      {"half of the first step", Ladder, {5, 5, 5, 0, 0}, 5, 5, 0, 0, -1, 0},
+      {"below every step", Ladder, {3, 3, 3, 0, 0}, 3, 3, 0, 0, 0, 0},
+      {"exactly a step", Ladder, {60, 60, 60, 0, 0}, 60, 60, 0, 0, -5, 0},
+      {"half of the second column", LadderTwoSteps200, {10, 10, 10, 0, 0}, 10, 10, 0, 0, -3, 0},
+      {"last matching step", LadderTwoSteps200, {20, 20, 20, 0, 0}, 20, 20, 0, 0, -4, 0},
+      {"no ladder past the special-game limit", LadderPastTheLimit, {7, 7, 7, 0, 0}, 35, 7, 0, 0, 0, 0},
   };
+  // clang-format on
   FixedRandom random(3);
   platform::SetRandomSource(&random);
   for (const Case& c : cases) {
@@ -303,9 +310,9 @@ TEST_F(EvaluateSpinTest, SpecialLampTableAndLightRun) {
   m.HasLightRun = 1;
   m.SpecialGamesCurrent = 3;
   m.FixedSpecialWin = 6;
-  m.SpecialLampTable[0] = 300705;   // at 3 games a 5 gives 7
-  m.SpecialLampTable[1] = 200705;   // another count: not hit
-  m.SpecialLampTable[2] = 300091;   // at 3 games the joker starts the light run
+  m.SpecialLampTable[0] = 300705;  // at 3 games a 5 gives 7
+  m.SpecialLampTable[1] = 200705;  // another count: not hit
+  m.SpecialLampTable[2] = 300091;  // at 3 games the joker starts the light run
   PutStops(m, {5, 5, 5, 0, 0});
   EXPECT_EQ(game::MainGame.EvaluateSpin(true), 6);  // the special-game win
   EXPECT_EQ(m.SpecialGamesPending, 7);

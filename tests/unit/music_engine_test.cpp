@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/u_Encrypt.h"
@@ -207,6 +208,76 @@ TEST(SoundSlots, TheDecodedSamplesAreHandedOverAndTheFileBytesFreed) {
   // Replacing slots over and over keeps one buffer per slot.
   for (int i = 0; i < 20; ++i) ASSERT_EQ(e.engine.SetSound(wave, 1, false), kSoundOk);
   EXPECT_EQ(e.backend->Buffers().size(), 1u);
+}
+
+TEST(SoundSlots, DamagedWaveFilesFailOrLoadWhatIsThere) {
+  Engine e;
+  const platform::Bytes good = ToneWave(100);
+  auto withSize = [&](std::size_t at, std::uint32_t size) {
+    platform::Bytes b = good;
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+    return b;
+  };
+  // A data chunk claiming 4 GB in a small file plays the samples it has.
+  EXPECT_EQ(e.engine.SetSound(withSize(40, 0xFFFFFF00u), 0, false), kSoundOk);
+  EXPECT_EQ(e.backend->Buffers().rbegin()->second.pcm.size(), 200u);
+  // A format chunk running past the end, a cut header, no samples: errors.
+  EXPECT_EQ(e.engine.SetSound(withSize(16, 0x7FFFFFFFu), 0, false), kSoundFail);
+  EXPECT_EQ(e.engine.SetSound(std::span(good).first(30), 0, false), kSoundFail);
+  EXPECT_EQ(e.engine.SetSound(std::span(good).first(44), 0, false), kSoundFail);
+  EXPECT_EQ(e.engine.SetSound(platform::Bytes{}, 0, false), kSoundFail);
+  EXPECT_EQ(e.engine.SoundSlotCount(), 1);
+}
+
+// A one-channel WAV of the given sample format (1 PCM, 3 float) and width.
+platform::Bytes WaveOf(int format, int bits, std::span<const double> samples) {
+  platform::Bytes out;
+  auto put = [&](std::uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+  const auto bytes = static_cast<std::uint32_t>(samples.size() * static_cast<std::size_t>(bits / 8));
+  tag("RIFF");
+  put(36 + bytes, 4);
+  tag("WAVE");
+  tag("fmt ");
+  put(16, 4);
+  put(static_cast<std::uint32_t>(format), 2);
+  put(1, 2);  // one channel
+  put(22050, 4);
+  put(22050u * static_cast<std::uint32_t>(bits / 8), 4);
+  put(static_cast<std::uint32_t>(bits / 8), 2);
+  put(static_cast<std::uint32_t>(bits), 2);
+  tag("data");
+  put(bytes, 4);
+  for (double v : samples) {
+    if (format == 3) {
+      const auto f = static_cast<float>(v);
+      std::uint32_t w = 0;
+      std::memcpy(&w, &f, 4);
+      put(w, 4);
+    } else {
+      put(static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 8388607.0))), 3);
+    }
+  }
+  return out;
+}
+
+TEST(SoundSlots, WideAndFloatSamplesBecome16Bit) {
+  const double samples[] = {0.0, 0.5, -0.5, 1.0};
+  for (auto [format, bits] : {std::pair{1, 24}, std::pair{3, 32}}) {
+    SCOPED_TRACE(bits);
+    engine::TDecodedSound sound;
+    ASSERT_EQ(engine::DecodeSoundFile(WaveOf(format, bits, samples), sound), kSoundOk);
+    EXPECT_EQ(sound.format, (platform::PcmFormat{1, 16, 22050}));
+    ASSERT_EQ(sound.pcm.size(), 8u);
+    std::int16_t got[4];
+    std::memcpy(got, sound.pcm.data(), 8);
+    EXPECT_EQ(got[0], 0);
+    EXPECT_NEAR(got[1], 16383, 1);
+    EXPECT_NEAR(got[2], -16384, 1);
+    EXPECT_NEAR(got[3], 32767, 1);
+  }
 }
 
 TEST(SoundSlots, MidiIsRecognisedByNameAndByMagicAndFailsToLoad) {

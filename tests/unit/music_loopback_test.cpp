@@ -264,3 +264,20 @@ TEST(MusicLoopbackRefill, AnInterruptedRefillRecoversWithoutLosingOrRepeatingAud
 }
 
 }  // namespace
+
+namespace {
+
+// Without a sound card the default device does not open, and the engine then
+// fails every call softly (the game switches sound off).
+TEST(SoundDevice, TheDefaultDeviceOpensOrFailsSoftly) {
+  engine::TKWMusicEngine engine;
+  const engine::HRESULT hr = engine.Initialize();
+  EXPECT_EQ(hr >= 0, engine.DeviceOpen());
+  if (!engine.DeviceOpen()) {
+    EXPECT_LT(engine.PlaySound(kSoundPlayFlags, 1), 0);
+    EXPECT_FALSE(engine.IsMusicPlaying(1));
+    engine.MusicStreamTimerProc();
+  }
+}
+
+}  // namespace

@@ -114,6 +114,13 @@ TEST_F(RecordingDeviceTest, LostThenNotResetThenReset) {
   EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
   EXPECT_EQ(device_->Reset(params_), D3D_OK);
   EXPECT_EQ(device_->TestCooperativeLevel(), D3D_OK);
+  // A reset that fails on a working device leaves it waiting for a reset.
+  rec_->FailResets(D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(device_->Reset(params_), D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(device_->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  EXPECT_EQ(device_->Present(), D3DERR_DEVICELOST);
+  EXPECT_EQ(device_->Reset(params_), D3D_OK);
+  EXPECT_EQ(rec_->ResetCount(), 4);
 
   // In a window, focus changes lose nothing; the test hook still does.
   params_.Windowed = true;

@@ -126,9 +126,11 @@ TEST_F(ShippedMachinesTest, DiscMachineRatesEveryStopAndReturnsBetween60And90Per
 // Runs the built data tool; returns its exit code and its output.
 int RunTool(const std::string& arguments, std::string& output) {
   static int run = 0;
-  const std::filesystem::path out = std::filesystem::temp_directory_path() /
-                                    ("slotdata_test_" + std::to_string(getpid()) + "_" + std::to_string(++run) + ".txt");
-  const std::string command = std::string(SLOT_BINARY_DIR) + "/bin/slotdata " + arguments + " > " + out.string() + " 2>&1";
+  const std::filesystem::path out =
+      std::filesystem::temp_directory_path() /
+      ("slotdata_test_" + std::to_string(getpid()) + "_" + std::to_string(++run) + ".txt");
+  const std::string command =
+      std::string(SLOT_BINARY_DIR) + "/bin/slotdata " + arguments + " > " + out.string() + " 2>&1";
   const int status = std::system(command.c_str());
   output = ReadText(out);
   std::filesystem::remove(out);
@@ -139,10 +141,18 @@ TEST(SlotdataEvaluateTest, EvaluatesPlainAndScrambledDefinitions) {
   const std::string plain = (kMachines / "COMET.txt").string();
   std::string output;
   ASSERT_EQ(RunTool("evaluate " + plain + " 0 0 0", output), 0) << output;
-  for (const char* name : {"win: ", "W1: ", "W2: ", "W3: ", "JackpotHit: ", "RiskPosition: ", "RiskValue: ",
-                           "Credit: ", "SpecialGamesPending: ", "SeriesLamps: ", "SpecialLamps: "}) {
-    EXPECT_NE(output.find(std::string("\n") + name), std::string::npos) << name;
+  for (const char* name : {"win: ", "W1: ", "W2: ", "W3: ", "JackpotHit: ", "RiskPosition: ", "RiskValue: ", "Credit: ",
+                           "SpecialGamesPending: ", "SeriesLamps: ", "SpecialLamps: "}) {
+    EXPECT_NE(("\n" + output).find(std::string("\n") + name), std::string::npos) << name;
   }
+
+  // Left seven over a lemon, middle seven, right cherry over a seven: a seven line, placed on
+  // the $5 step, with 5 special games from the extra table.
+  std::string seven;
+  ASSERT_EQ(RunTool("evaluate " + plain + " 15 16 13", seven), 0) << seven;
+  EXPECT_EQ(seven,
+            "win: 50\nW1: 50\nW2: 0\nW3: 0\nJackpotHit: 0\nRiskPosition: -6\nRiskValue: 500\nCredit: 0\n"
+            "SpecialGamesPending: 5\nSeriesLamps: 8\nSpecialLamps: none\n");
 
   // The same file scrambled as the data set stores it.
   testsupport::TempDir dir;
@@ -183,9 +193,9 @@ TEST(SlotdataEvaluateTest, ExitCodes) {
   EXPECT_NE(output.find("line 10"), std::string::npos) << output;
   EXPECT_EQ(RunTool("report " + broken, output), 1);
   EXPECT_EQ(RunTool("evaluate " + (dir.Path() / "MISSING.txt").string() + " 0", output), 1);
-  EXPECT_EQ(RunTool("evaluate " + comet, output), 2);                   // no stops
-  EXPECT_EQ(RunTool("evaluate " + comet + " 0 24 0", output), 2);       // beyond the disc
-  EXPECT_EQ(RunTool("evaluate " + comet + " 0 x 0", output), 2);        // no number
+  EXPECT_EQ(RunTool("evaluate " + comet, output), 2);              // no stops
+  EXPECT_EQ(RunTool("evaluate " + comet + " 0 24 0", output), 2);  // beyond the disc
+  EXPECT_EQ(RunTool("evaluate " + comet + " 0 x 0", output), 2);   // no number
   EXPECT_EQ(RunTool("report", output), 2);
 }
 

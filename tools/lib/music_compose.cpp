@@ -150,17 +150,21 @@ const std::vector<std::vector<int>> kRhythms = {
 // A melody over 8 bars: motif a over bars 1, 3 and 5, answer b over 2, 4 and 6,
 // a run in bar 7 and a long note home in bar 8.
 std::vector<Note> Melody(const TrackStyle& s, const int* progression, double startBeat, Noise& rng) {
-  const int root = s.keyRoot + 12;
+  const int root = s.keyRoot;  // the melody lies between the tonic and the octave and a half above
   const auto& a = kRhythms[static_cast<std::size_t>(rng.Below(static_cast<int>(kRhythms.size())))];
   const auto& b = kRhythms[static_cast<std::size_t>(rng.Below(static_cast<int>(kRhythms.size())))];
   const std::vector<int> run = {1, 1, 1, 1, 2, 2};
   const std::vector<int> home = {6, -2};
   std::vector<Note> notes;
-  int degree = 4 + rng.Below(3);  // start around the fifth
-  int direction = 1;
+  // The phrase rises to its peak in bar 6 and comes home: a target degree per bar.
+  const int lift = rng.Below(3);
+  const int contour[8] = {2 + lift, 4 + lift, 5 + lift, 3 + lift, 4 + lift, 7 + lift / 2, 5, 7};
+  int degree = contour[0];
   for (int bar = 0; bar < 8; ++bar) {
     const int chord = progression[bar % 4];
     const auto& rhythm = bar == 7 ? home : bar == 6 ? run : bar % 2 == 0 ? a : b;
+    const int target = contour[bar];
+    const int nextTarget = contour[std::min(bar + 1, 7)];
     int eighth = 0;
     for (std::size_t k = 0; k < rhythm.size(); ++k) {
       const int len = rhythm[k];
@@ -172,23 +176,30 @@ std::vector<Note> Melody(const TrackStyle& s, const int* progression, double sta
       if (bar == 7) {
         degree = 7;  // home on the tonic
       } else if (strong) {
-        // The nearest chord tone, now and then a third away for a leap.
-        int best = degree, bestDist = 99;
+        // The chord tone nearest the bar's target, preferring a new pitch.
+        int best = degree, bestScore = 1 << 20;
         for (int c : ChordDegrees(chord))
           for (int oct = -7; oct <= 14; oct += 7) {
             const int cand = c + oct;
-            const int dist = std::abs(cand - degree) + (rng.Below(4) == 0 ? 2 : 0);
-            if (dist < bestDist && cand >= 0 && cand <= 11) {
-              bestDist = dist;
+            if (cand < 0 || cand > 11) continue;
+            const int score = 4 * std::abs(cand - target) + (cand == degree ? 5 : 0) + rng.Below(4);
+            if (score < bestScore) {
+              bestScore = score;
               best = cand;
             }
           }
         degree = best;
       } else {
-        if (degree >= 10) direction = -1;
-        if (degree <= 1) direction = 1;
-        if (rng.Below(5) == 0) direction = -direction;
-        degree += direction * (rng.Below(4) == 0 ? 2 : 1);
+        // Steps toward where the line goes next; a neighbour note when there.
+        const int goal = eighth >= 4 ? nextTarget : target;
+        if (degree < goal) {
+          degree += rng.Below(4) == 0 ? 2 : 1;
+        } else if (degree > goal) {
+          degree -= rng.Below(4) == 0 ? 2 : 1;
+        } else {
+          degree += rng.Below(2) == 0 ? 1 : -1;
+        }
+        degree = std::clamp(degree, 0, 11);
       }
       const double at = startBeat + bar * 4 + eighth * 0.5;
       const float vel = strong ? 0.85f : 0.7f;

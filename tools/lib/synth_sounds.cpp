@@ -126,8 +126,8 @@ Buffer SpinLoop(const Voice& v) {
   }
   // A quiet airy bed, cross-faded over the seam.
   Buffer air(length + N(0.05));
-  synth::OnePole lp(1500, R);
-  for (float& s : air) s = lp.Low(noise.Next()) * 0.35f;
+  synth::OnePole lp(1200, R), lp2(2400, R);
+  for (float& s : air) s = lp2.Low(lp.Low(noise.Next())) * 0.3f;
   air = synth::LoopCrossfade(air, length, N(0.05));
   for (std::size_t i = 0; i < length; ++i) loop[i] += air[i];
   synth::NormalizePeak(loop, -3.0);

@@ -77,9 +77,10 @@ void PrepareGame() {
 
 int ReelsInPlay(const game::TMachineState& m) { return m.IsLeverMachine ? std::max<int>(m.LeverReelCount, 1) : 3; }
 
-std::string LampList(std::span<const std::uint8_t> lit, std::size_t count) {
+// The numbers of the lit lamps, or "none".
+std::string LampList(std::span<const std::uint8_t> lit) {
   std::string text;
-  for (std::size_t i = 0; i < count && i < lit.size(); ++i) {
+  for (std::size_t i = 0; i < lit.size(); ++i) {
     if (!lit[i]) continue;
     if (!text.empty()) text += ' ';
     text += std::to_string(i);
@@ -94,10 +95,14 @@ bool ParseStop(std::string_view text, int& stop) {
 
 const char* FamilyText(const game::TMachineState& m) {
   switch (m.EvalType) {
-    case game::etTwoLines: return "disc machine, two lines";
-    case game::etPairTriple: return "disc machine, pairs and triples";
-    case game::etComboTable: return "disc machine, combination table";
-    default: return "lever machine";
+    case game::etTwoLines:
+      return "disc machine, two lines";
+    case game::etPairTriple:
+      return "disc machine, pairs and triples";
+    case game::etComboTable:
+      return "disc machine, combination table";
+    default:
+      return "lever machine";
   }
 }
 
@@ -119,7 +124,7 @@ int Evaluate(const Args& args) {
     std::cerr << kUsage;
     return kExitUsage;
   }
-  const std::string name = LoadDefinition(args.positional[0], args.key);
+  LoadDefinition(args.positional[0], args.key);
   game::TMachineState& m = game::MachineState;
   PrepareGame();
   m.StopPositions.fill(0);
@@ -128,8 +133,8 @@ int Evaluate(const Args& args) {
     const std::size_t reel = i - 1;
     if (!ParseStop(args.positional[i], stop) || stop < 0 || stop >= std::max<int>(m.PositionsPerReel[reel], 1) ||
         stop >= game::kStripPositions) {
-      std::cerr << "slotdata evaluate: stop " << args.positional[i] << " of reel " << reel + 1 << " is not a position 0.."
-                << std::max<int>(m.PositionsPerReel[reel], 1) - 1 << '\n'
+      std::cerr << "slotdata evaluate: stop " << args.positional[i] << " of reel " << reel + 1
+                << " is not a position 0.." << std::max<int>(m.PositionsPerReel[reel], 1) - 1 << '\n'
                 << kUsage;
       return kExitUsage;
     }
@@ -137,8 +142,7 @@ int Evaluate(const Args& args) {
   }
   const game::TLineWins lines = game::RateLines(m, game::ReadSpinSymbols(m));
   const int win = game::MainGame.EvaluateSpin(true);
-  std::cout << "machine: " << name << '\n'
-            << "win: " << win << '\n'
+  std::cout << "win: " << win << '\n'
             << "W1: " << int{lines.W1} << '\n'
             << "W2: " << int{lines.W2} << '\n'
             << "W3: " << int{lines.W3} << '\n'
@@ -147,8 +151,8 @@ int Evaluate(const Args& args) {
             << "RiskValue: " << m.RiskValue << '\n'
             << "Credit: " << m.Credit << '\n'
             << "SpecialGamesPending: " << m.SpecialGamesPending << '\n'
-            << "SeriesLamps: " << LampList(m.SeriesLampLit, m.SeriesLampCount) << '\n'
-            << "SpecialLamps: " << LampList(m.SpecialLampLit, m.SpecialLampLit.size()) << '\n';
+            << "SeriesLamps: " << LampList(m.SeriesLampLit) << '\n'
+            << "SpecialLamps: " << LampList(m.SpecialLampLit) << '\n';
   return std::cout ? kExitOk : kExitDataError;
 }
 
@@ -197,7 +201,8 @@ int Report(const Args& args) {
               << std::setprecision(2) << (stake > 0 ? 100.0 * value / stake : 0.0) << " %\n";
   };
   for (const auto& [win, count] : counts) {
-    row(std::to_string(win), lever ? "" : Money(win * 10), count, static_cast<double>(win) * static_cast<double>(count));
+    row(std::to_string(win), lever ? "" : Money(win * 10), count,
+        static_cast<double>(win) * static_cast<double>(count));
   }
   if (lever && jackpots > 0) {
     const double mean = m.JackpotMinimum + (std::max<int>(m.JackpotRange, 1) - 1) / 2.0;

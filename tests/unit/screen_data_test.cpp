@@ -1,0 +1,148 @@
+// The shipped font sets and pictures of the data set in the build tree: the
+// program's own readers take them, the glyphs sit in their cells, the fonts
+// fit the layouts, and the pictures are what the pages need.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/u_Encrypt.h"
+#include "platform/cp1252.h"
+#include "screen/u_FontSet.h"
+#include "screen/u_Layout.h"
+#include "screen/u_MenuLines.h"
+#include "screen/u_Shared.h"
+
+namespace {
+
+using namespace screen;
+
+struct Picture {
+  int w = 0, h = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> rgba{nullptr, stbi_image_free};
+  int Alpha(int x, int y) const { return rgba.get()[(static_cast<std::size_t>(y) * w + x) * 4 + 3]; }
+  int Channel(int x, int y, int c) const { return rgba.get()[(static_cast<std::size_t>(y) * w + x) * 4 + c]; }
+};
+
+std::optional<Picture> Decode(std::string_view gamePath) {
+  const auto bytes = engine::LoadScrambledFile(gamePath);
+  Picture p;
+  int n = 0;
+  p.rgba.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &p.w, &p.h, &n, 4));
+  if (!p.rgba) return std::nullopt;
+  return p;
+}
+
+class DecodingPages : public IFontPageLoader {
+ public:
+  std::optional<std::int32_t> Prepare(std::string_view gamePath) override {
+    page = Decode(gamePath);
+    if (!page) return std::nullopt;
+    return page->w;
+  }
+  void Commit() override {}
+  std::optional<Picture> page;
+};
+
+class ShippedData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto dir = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
+    if (!std::filesystem::exists(dir / "FONTS.TXT")) GTEST_SKIP() << "the data set is not built";
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    SetDefaultLineStyles();
+    ScreenWidth = 800;
+    ScaleX = ScaleY = 1.0f;
+  }
+  void TearDown() override {
+    if (!previous_.empty()) std::filesystem::current_path(previous_);
+  }
+  std::filesystem::path previous_;
+};
+
+TEST_F(ShippedData, BothFontSetsLoadAndFitTheLayouts) {
+  platform::TStringList sets;
+  engine::Encryptor.LoadList("FONTS.TXT", engine::kModeUnscramble, sets, engine::FileKey, false, true);
+  ASSERT_EQ(sets.size(), 2u);  // two sets, so that the graphics page offers the choice
+  for (std::uint8_t index = 0; index < 2; ++index) {
+    DecodingPages pages;
+    ASSERT_TRUE(LoadFontSet(index, pages)) << sets[index];
+    const Picture& page = *pages.page;
+    EXPECT_EQ(FontPercent, 100);
+    EXPECT_EQ(LineStyles[1], kDefaultLineStyles[1]);  // the program's own styles stay
+    for (int f = 0; f < 4; ++f) {
+      for (int g = 0; g < kGlyphCount; ++g) {
+        const TRect c = GlyphCell(g, f);
+        ASSERT_GE(c.Left, 0);
+        ASSERT_GE(c.Top, 0);
+        ASSERT_LE(c.Right, page.w) << sets[index] << " font " << f << " glyph " << g;
+        ASSERT_LE(c.Bottom, page.h);
+        int ink = 0;
+        for (int y = c.Top; y < c.Bottom; ++y)
+          for (int x = c.Left; x < c.Right; ++x) {
+            ink += page.Alpha(x, y) > 128;
+            EXPECT_EQ(page.Channel(x, y, 0), 255);  // white: the line colour tints it
+          }
+        if (g == CharToGlyph(' ')) {
+          EXPECT_EQ(ink, 0);
+        } else {
+          EXPECT_GT(ink, 3) << sets[index] << " font " << f << " glyph " << g;
+        }
+        // Nothing of the glyph spills out of its cell's rows.
+        if (c.Top > 0) {
+          for (int x = c.Left; x < c.Right; ++x) EXPECT_LE(page.Alpha(x, c.Top - 1), 200);
+        }
+      }
+    }
+    // Font 0 for rows 60 apart, font 1 for 40, font 3 for 30; the longest
+    // German hint fits 800 pixels in font 2.
+    EXPECT_LE(MenuFonts[0].GlyphHeight, 55);
+    EXPECT_LE(MenuFonts[1].GlyphHeight, 38);
+    EXPECT_LE(MenuFonts[3].GlyphHeight, 30);
+    HintPanel.Text[1] = platform::Cp1252(u8"ABER DESTO LANGSAMER WIRD DER PC. AUF ÄLTEREN SYSTEMEN DEAKTIVIEREN!").Str();
+    HintPanel.Text[2] = "THE HIGHER THE VALUE, THE BETTER THE EDGE SMOOTHING WILL BECOME,";
+    ParseHintPlacement("1-2,2-2,");
+    EXPECT_LT(HintPanel.Width[1], 800);
+    EXPECT_LT(HintPanel.Width[2], 800);
+    MenuLines[1].Text = platform::Cp1252(u8"RETURN ODER AUF MÜNZE KLICKEN: EINSATZ ÄNDERN").Str();
+    ParseLinePlacement("1-10,");
+    EXPECT_LT(MenuLines[1].Width, 800);
+    EXPECT_GE(MenuLines[1].X, 0);
+  }
+}
+
+TEST_F(ShippedData, PicturesOfTheMenusAndSlides) {
+  for (const char* name : {"DEFAULT", "G-1", "G-2", "G-49", "G-99", "LANGUAGE", "SPLASH", "SPLASHB", "SPLASH1",
+                           "SPLASH2", "SPLASH3", "NEUTRAL", "000WAL"}) {
+    const auto p = Decode("GRAPHICS\\" + std::string(name) + ".R7G");
+    ASSERT_TRUE(p) << name;
+    EXPECT_EQ(p->w * 3, p->h * 4) << name << " is not 4:3";
+    if (std::string_view(name) != "G-49") {
+      EXPECT_EQ(p->Alpha(p->w / 2, p->h / 3), 255) << name;
+    }
+  }
+  // The chooser lets the machine through its middle but not its top.
+  const auto chooser = Decode("GRAPHICS\\G-49.R7G");
+  EXPECT_EQ(chooser->Alpha(chooser->w / 2, chooser->h * 332 / 600), 0);
+  EXPECT_EQ(chooser->Alpha(chooser->w / 2, chooser->h * 40 / 600), 255);
+  // The loading bar fills the rectangle the progress cover shrinks over.
+  const auto splash = Decode("GRAPHICS\\SPLASH.R7G");
+  for (const int rx : {366, 560, 752}) {
+    const int x = splash->w * rx / 800, y = splash->h * 515 / 600;
+    EXPECT_GT(splash->Channel(x, y, 0), 200) << rx;  // bright gold
+    EXPECT_GT(splash->Channel(x, y, 1), 100) << rx;
+  }
+  // The cursor: an arrow with its tip at the top-left corner.
+  const auto cursor = Decode("GRAPHICS\\CURSOR.R7P");
+  ASSERT_TRUE(cursor);
+  EXPECT_GT(cursor->Alpha(1, 1), 200);
+  EXPECT_EQ(cursor->Alpha(cursor->w - 1, 0), 0);
+  EXPECT_EQ(cursor->Alpha(cursor->w - 1, cursor->h - 1), 0);
+}
+
+}  // namespace
