@@ -444,7 +444,7 @@ void TMainGame::UpdateDiscMachine() {
           s.PayoutRequested = 0;
           if (s.Credit < s.CostPerGame) {
             StopSlot(sndGameStart);
-            PlaySlot(sndJackpot);
+            PlaySlot(sndLowCredit);
           }
         }
       } else {
