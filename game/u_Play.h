@@ -76,7 +76,6 @@ inline constexpr std::array<std::int32_t, 8> kPointsBets{5, 10, 25, 50, 100, 500
 std::int32_t BetOfLevel(int level, bool moneyMode);
 
 // Disc machine amounts.
-inline constexpr std::int32_t kDiscCoinLimit = 9000;   // cents: no coins at or above, paid out at game end
 inline constexpr std::array<std::int32_t, 5> kDiscCoins{10, 50, 100, 200, 500};
 
 // Sound slots of the machine's sound set (files 0..15 in slots 8..23).

@@ -204,12 +204,36 @@ TEST_F(DiscPlay, CheatLineForcesTheStopsAndTheNextGameReadsTheNextLine) {
   EXPECT_EQ(s.CheatLine, 5);
 }
 
-TEST_F(DiscPlay, ACheatLineThatIsNotANumberIsAnError) {
+TEST_F(DiscPlay, AnUnusableCheatLineIsPassedOverWithRandomStops) {
+  auto& s = MachineState;
+  for (const char* bad : {"05x220", "0512", "052520"}) {  // not digits, too short, a stop beyond the strip
+    SCOPED_TRACE(bad);
+    s.CheatActive = 1;
+    s.CheatList = {"", "", "", "", bad, "010203"};
+    s.CheatLine = 4;
+    rnd->Expect(24, 3);  // left
+    rnd->Expect(24, 4);  // right
+    rnd->Expect(24, 6);  // middle
+    h->RunUntilState(dsEvaluate, 20000);
+    EXPECT_EQ(s.StopPositions[0], 3);
+    EXPECT_EQ(s.StopPositions[1], 6);
+    EXPECT_EQ(s.StopPositions[2], 4);
+    EXPECT_EQ(s.CheatLine, 5);  // the next game reads the next line
+    h->RunUntilState(dsReady, 40000);
+  }
+}
+
+TEST_F(DiscPlay, TheCheatLineCounterStopsAtItsLastValue) {
   auto& s = MachineState;
   s.CheatActive = 1;
-  s.CheatList = {"", "", "", "", "05x220"};
-  s.CheatLine = 4;
-  EXPECT_THROW(h->RunUntilState(dsEvaluate, 20000), platform::GameError);
+  s.CheatList.assign(300, "010203");
+  s.CheatLine = 255;
+  rnd->Expect(24, 3);
+  rnd->Expect(24, 4);
+  rnd->Expect(24, 6);
+  h->RunUntilState(dsEvaluate, 20000);
+  EXPECT_EQ(s.StopPositions[0], 3);
+  EXPECT_EQ(s.CheatLine, 255);
 }
 
 TEST_F(DiscPlay, InACompetitionTheRightDiscIgnoresTheCheatList) {
