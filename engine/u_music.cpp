@@ -9,6 +9,7 @@
 
 #include "engine/u_Encrypt.h"
 #include "platform/checked.h"
+#include "platform/messages.h"
 
 namespace engine {
 
@@ -231,6 +232,11 @@ void TSoundSegment::SetFrequency(std::uint32_t hz) {
 TKWMusicEngine::TKWMusicEngine() = default;
 
 TKWMusicEngine::~TKWMusicEngine() {
+  if (timerStarted_) platform::KillTimer(kMusicTimerId);
+  FreeSlots();
+}
+
+void TKWMusicEngine::FreeSlots() {
   StopSound(0);
   soundSlots_.clear();
   soundSlotCount_ = 0;
@@ -241,15 +247,14 @@ TKWMusicEngine::~TKWMusicEngine() {
 
 HRESULT TKWMusicEngine::Initialize(std::unique_ptr<platform::IAudioBackend> backend, std::int32_t /*pChannelCount*/,
                                    std::int32_t /*defaultPathType*/) {
-  // Slots made on an earlier device go with it.
-  StopSound(0);
-  soundSlots_.clear();
-  soundSlotCount_ = 0;
-  StopMusic(0);
-  musicSlots_.clear();
-  musicSlotCount_ = 0;
+  FreeSlots();  // slots made on an earlier device go with it
   backend_ = std::move(backend);
-  return DeviceOpen() ? kSoundOk : kSoundFail;
+  if (!DeviceOpen()) return kSoundFail;
+  // The window timer that keeps the music streams filled, served by the
+  // message loop between frames and while the program is inactive.
+  platform::SetTimer(kMusicTimerId, kMusicTimerPeriodMs, [this](std::uint32_t) { MusicStreamTimerProc(); });
+  timerStarted_ = true;
+  return kSoundOk;
 }
 
 HRESULT TKWMusicEngine::Initialize(std::int32_t pChannelCount, std::int32_t defaultPathType) {

@@ -197,7 +197,10 @@ class TKWMusicEngine {
   platform::IAudioBackend* Backend() const { return backend_.get(); }
 
  private:
+  void FreeSlots();  // stops and frees every sound and music slot
+
   std::unique_ptr<platform::IAudioBackend> backend_;
+  bool timerStarted_ = false;
   std::int32_t soundSlotCount_ = 0;
   std::vector<std::unique_ptr<TSoundSegment>> soundSlots_;  // slot n is element n - 1
   std::int32_t musicSlotCount_ = 0;

@@ -20,13 +20,13 @@
 #include <string>
 #include <string_view>
 
+#include "game/u_MachineState.h"
 #include "platform/files.h"
 
 namespace game {
 
 inline constexpr std::string_view kMachineFilesFolder = "MACHINES\\";
 inline constexpr std::string_view kNoHiscoreDate = "--.--.--";
-inline constexpr std::int32_t kDiscCoinLimit = 9000;           // cents
 inline constexpr std::int32_t kCompetitionMoneyLimit = 9000;   // cents
 inline constexpr std::int32_t kSmallestSavedDistance = 150000;  // camera distance x 1000
 inline constexpr int kMachineStateLines = 60;

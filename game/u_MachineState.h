@@ -20,6 +20,10 @@
 
 namespace game {
 
+// A disc machine takes no coins once the credit reaches this many cents, and
+// pays out what is above it at the end of a game.
+inline constexpr std::int32_t kDiscCoinLimit = 9000;
+
 // Evaluation types of the win rules; 3 and above is a lever machine.
 enum TEvalType : std::uint8_t {
   etTwoLines = 0,    // disc: two lines with the joker

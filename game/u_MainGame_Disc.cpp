@@ -9,6 +9,7 @@
 #include <cctype>
 #include <string>
 
+#include "game/u_MachineFiles.h"
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 #include "game/u_Risk.h"
@@ -39,22 +40,22 @@ bool CountersSettled() {
 
 void StartDisc(int d) { S().ReelSpinning[static_cast<std::size_t>(d)] = 1; }
 
-// The forced stop of disc d from the current cheat line, or -1 for a random one.
-int CheatStop(int d) {
+// The cheat line of this game: the list is active and still has one (the
+// byte counter stops at 255).
+const std::string* CurrentCheatLine() {
   const auto& s = S();
-  if (s.CheatActive == 0 || s.CheatLine >= s.CheatList.size()) return -1;
-  const std::string& line = s.CheatList[s.CheatLine];
-  const std::size_t at = static_cast<std::size_t>(d == kLeft ? 0 : d == kMiddle ? 2 : 4);
-  if (line.size() < at + 2 || !std::isdigit(static_cast<unsigned char>(line[at])) ||
-      !std::isdigit(static_cast<unsigned char>(line[at + 1]))) {
-    throw platform::GameError("cheat line " + std::to_string(s.CheatLine + 1) + " is not six digits: " + line);
-  }
-  const int stop = (line[at] - '0') * 10 + (line[at + 1] - '0');
-  if (stop >= s.PositionsPerReel[static_cast<std::size_t>(d)]) {
-    throw platform::GameError("cheat line " + std::to_string(s.CheatLine + 1) + " stops a disc beyond its strip: " +
-                              line);
-  }
-  return stop;
+  if (s.CheatActive == 0 || s.CheatLine == 255 || s.CheatLine >= s.CheatList.size()) return nullptr;
+  return &s.CheatList[s.CheatLine];
+}
+
+// The forced stop of disc d from the current cheat line, or -1 for a random
+// one: no line, or a line that is not six digits or names a stop beyond a
+// strip (such a line is passed over).
+int CheatStop(int d) {
+  const std::string* line = CurrentCheatLine();
+  if (line == nullptr) return -1;
+  const auto stops = CheatStops(*line);
+  return stops ? (*stops)[static_cast<std::size_t>(d)] : -1;
 }
 
 // Stops disc d, from the cheat list when allowed and a line is there.
@@ -259,7 +260,7 @@ void TMainGame::UpdateDiscMachine() {
     case dsStopMiddle: {
       const bool press = ActionButtonPressed();
       if (DeadlinePassed(Timer()) || press) {
-        const bool cheatUsed = CheatStop(kMiddle) >= 0;
+        const bool cheatUsed = CurrentCheatLine() != nullptr;
         StopDisc(kMiddle, true);
         if (cheatUsed) s.CheatLine = static_cast<std::uint8_t>(s.CheatLine + 1);
         StopSlot(sndSpinLoop);
@@ -444,7 +445,7 @@ void TMainGame::UpdateDiscMachine() {
           s.PayoutRequested = 0;
           if (s.Credit < s.CostPerGame) {
             StopSlot(sndGameStart);
-            PlaySlot(sndJackpot);
+            PlaySlot(sndLowCredit);
           }
         }
       } else {

@@ -100,7 +100,7 @@ void TMainGame::UpdateRisk() {
     const int tone = s.RiskPosition > 0 ? s.RiskPosition + 1 : 1;
     if (tone >= 0 && tone <= 25) SetSlotFrequency(sndRiskBlink, s.RiskToneTable[tone]);
     PlaySlot(sndRiskBlink);
-    timer = Now() + s.RiskBlinkMs;
+    SetDeadline(s.RiskBlinkMs);
     s.RiskPosition = static_cast<std::int8_t>(-s.RiskPosition);
     s.RiskBlinkCount = static_cast<std::uint8_t>(s.RiskBlinkCount + 1);
   }

@@ -5,7 +5,6 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_music.h"
-#include "platform/checked.h"
 #include "platform/random.h"
 #include "shell/u_Variables.h"
 
@@ -103,13 +102,6 @@ float AdvanceStopWobble(TReelSpinAnim& r, float elapsed) {
     d = r.WobbleDirection < 0 ? -std::fabs(d) * r.WobbleSign : std::fabs(d) * r.WobbleSign;
   }
   return d;
-}
-
-void CheckPayoutLimits(const TMachineState& s) {
-  if (s.IsLeverMachine != 0 && s.KeepAmount > s.MaxBalance) {
-    throw platform::GameError("the keep amount " + std::to_string(s.KeepAmount) + " lies above the balance limit " +
-                              std::to_string(s.MaxBalance));
-  }
 }
 
 }  // namespace game

@@ -76,10 +76,9 @@ inline constexpr std::array<std::int32_t, 8> kPointsBets{5, 10, 25, 50, 100, 500
 std::int32_t BetOfLevel(int level, bool moneyMode);
 
 // Disc machine amounts.
-inline constexpr std::int32_t kDiscCoinLimit = 9000;   // cents: no coins at or above, paid out at game end
 inline constexpr std::array<std::int32_t, 5> kDiscCoins{10, 50, 100, 200, 500};
 
-// Sound slots of the machine's sound set.
+// Sound slots of the machine's sound set (files 0..15 in slots 8..23).
 enum TMachineSound : std::int32_t {
   sndReelStop = 8,
   sndSpinLoop = 9,
@@ -89,7 +88,8 @@ enum TMachineSound : std::int32_t {
   sndCoinIn = 13,
   sndWin = 14,
   sndButton = 15,
-  sndJackpot = 16,
+  sndJackpot = 16,   // lever machine: the jackpot loop
+  sndLowCredit = 16, // disc machine: the credit no longer covers a game
   sndReelStart = 17,
   sndRiskBlink = 18,
   sndCollect = 19,
@@ -131,9 +131,5 @@ float AdvanceStopWobble(TReelSpinAnim& r, float elapsed);
 // Poses the lever mesh at an animation frame 0..100; the machine assets set
 // it once the lever model is loaded (nothing is posed without one).
 extern std::function<void(float frame)> PoseLever;
-
-// A definition's money limits: a keep amount above the balance limit would
-// make a partial payout count the credit up. GameError when inconsistent.
-void CheckPayoutLimits(const TMachineState& s);
 
 }  // namespace game

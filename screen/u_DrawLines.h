@@ -44,4 +44,9 @@ void DrawHintPanel(ITextSprites& sprites);
 // "FPS: " and the count, a dark red copy one pixel right of the red one.
 void DrawFps(ITextSprites& sprites);
 
+// The same on the engine's sprites and simple font.
+void DrawLines();
+void DrawHintPanel();
+void DrawFps();
+
 }  // namespace screen

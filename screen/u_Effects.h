@@ -67,6 +67,8 @@ constexpr std::uint32_t AlphaColour(std::int64_t alpha) {
 class TEffects {
  public:
   explicit TEffects(IEffectsBackend& backend) : backend_(backend) {}
+  // On the engine's textures and sprites.
+  TEffects();
 
   std::uint8_t Sound = 0;  // sound number of the last Start (0 none)
 

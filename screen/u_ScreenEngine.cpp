@@ -133,4 +133,20 @@ void TEngineEffectsBackend::DrawStretched(TPictureSlot slot, const TRect& source
   if (auto* s = Sprites()) s->DrawRectScaled(0, 0, w, h, source, Picture(slot), false, colour);
 }
 
+TEffects::TEffects() : TEffects(*[] {
+  static TEngineEffectsBackend backend;
+  return &backend;
+}()) {}
+
+namespace {
+TEngineTextSprites& EngineText() {
+  static TEngineTextSprites sprites;
+  return sprites;
+}
+}  // namespace
+
+void DrawLines() { DrawLines(EngineText()); }
+void DrawHintPanel() { DrawHintPanel(EngineText()); }
+void DrawFps() { DrawFps(EngineText()); }
+
 }  // namespace screen

@@ -59,9 +59,14 @@ build_release() {
 run_ctest() {  # dir
   local dir=$1
   ctest --test-dir "$dir" -LE display --output-on-failure -j "$JOBS"
-  if ctest --test-dir "$dir" -N -L display | grep -q 'Test *#'; then
+  local listed
+  listed=$(ctest --test-dir "$dir" -N -L display)
+  if grep -q 'Test *#' <<<"$listed"; then
+    # The display tests check memory errors but not leaks: the GL driver that
+    # SDL loads and unloads leaves allocations behind that no name matches.
     xvfb-run -a -s "-screen 0 1280x1024x24" \
       env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
+      ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
       ctest --test-dir "$dir" -L display --output-on-failure
   fi
 }

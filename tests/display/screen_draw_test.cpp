@@ -102,7 +102,6 @@ class ScreenDraw : public ::testing::Test {
   std::filesystem::path data_, previous_;
   std::unique_ptr<engine::TKWEngine> engine_;
   TEngineEffectsBackend backend_;
-  TEngineTextSprites sprites_;
 };
 
 struct Page {
@@ -111,9 +110,8 @@ struct Page {
   std::vector<std::string> hint;
 };
 
-TEST_F(ScreenDraw, MenuPageInBothLanguages) {
-  ASSERT_TRUE(LoadFontSet(0));
-  TEffects effects(backend_);
+TEST_F(ScreenDraw, MenuPageInBothLanguagesAndFontSets) {
+  TEffects effects;  // on the engine
   effects.Start("G-1.R7G", trImmediate, 0, 0, false);
   ASSERT_NE(BackgroundPicture.Texture, nullptr);
 
@@ -129,7 +127,10 @@ TEST_F(ScreenDraw, MenuPageInBothLanguages) {
         Cp1252(u8"JE HÖHER DER WERT, DESTO BESSER WERDEN DIE KANTEN GEGLÄTTET,").Str(),
         Cp1252(u8"ABER DESTO LANGSAMER WIRD DER PC. AUF ÄLTEREN SYSTEMEN DEAKTIVIEREN!").Str()}},
   };
+  for (const std::uint8_t set : {0, 1})
   for (const Page& page : pages) {
+    ASSERT_TRUE(LoadFontSet(set));
+    const std::string name = std::string(page.name) + (set == 0 ? "" : "_condensed");
     CurrentPage = 1;
     ResetHintPanel();
     ClearLines();
@@ -147,12 +148,12 @@ TEST_F(ScreenDraw, MenuPageInBothLanguages) {
     for (int s = 1; s <= 3; ++s) HintPanel.Text[s] = page.hint[static_cast<std::size_t>(s - 1)];
     ParseHintPlacement("1-2,2-2,3-2,");
     HintPanel.HintGlow = 255;
-    for (int s = 1; s <= 3; ++s) EXPECT_LE(HintPanel.Width[s], 800) << page.name << " hint " << s;
+    for (int s = 1; s <= 3; ++s) EXPECT_LE(HintPanel.Width[s], 800) << name << " hint " << s;
 
-    const Shot shot = Frame(page.name, [&] {
+    const Shot shot = Frame(name, [&] {
       backend_.DrawFull(TPictureSlot::Background, kOpaque);
-      DrawLines(sprites_);
-      DrawHintPanel(sprites_);
+      DrawLines();
+      DrawHintPanel();
     });
     ASSERT_EQ(shot.width, 800u);
     // Line 3 at rest in style 1's idle colour, line 2 in its hover colour,
@@ -160,10 +161,10 @@ TEST_F(ScreenDraw, MenuPageInBothLanguages) {
     for (const auto& [line, colour] : {std::pair{3, 0xCC9900u}, std::pair{2, 0xFFFF00u}}) {
       const TLine& l = MenuLines[line];
       EXPECT_EQ(l.Y, line == 3 ? 320 : 260);
-      EXPECT_GT(Count(shot, l.X, l.Y, l.X + l.Width, l.Y + l.Height, colour, 12), 40) << page.name << " line " << line;
+      EXPECT_GT(Count(shot, l.X, l.Y, l.X + l.Width, l.Y + l.Height, colour, 12), 40) << name << " line " << line;
       // Nothing of it elsewhere on the dark panel behind the lines.
-      EXPECT_EQ(Count(shot, 160, l.Y, l.X - 3, l.Y + l.Height, colour, 12), 0) << page.name << " left of line " << line;
-      EXPECT_EQ(Count(shot, l.X + l.Width + 3, l.Y, 640, l.Y + l.Height, colour, 12), 0) << page.name;
+      EXPECT_EQ(Count(shot, 160, l.Y, l.X - 3, l.Y + l.Height, colour, 12), 0) << name << " left of line " << line;
+      EXPECT_EQ(Count(shot, l.X + l.Width + 3, l.Y, 640, l.Y + l.Height, colour, 12), 0) << name;
     }
     // The hint lines in style 0's hover colour, the bottom one ending above the edge.
     EXPECT_EQ(HintPanel.Y[3] + HintPanel.Height[3], 595);
@@ -171,7 +172,7 @@ TEST_F(ScreenDraw, MenuPageInBothLanguages) {
       EXPECT_GT(Count(shot, HintPanel.X[s], HintPanel.Y[s], HintPanel.X[s] + HintPanel.Width[s],
                       HintPanel.Y[s] + HintPanel.Height[s], 0x00FFFF, 24),
                 20)
-          << page.name << " hint " << s;
+          << name << " hint " << s;
     }
   }
 }

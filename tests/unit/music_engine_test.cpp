@@ -9,7 +9,9 @@
 #include "engine/u_Encrypt.h"
 #include "engine/u_music.h"
 #include "platform/checked.h"
+#include "platform/messages.h"
 #include "platform/recording_audio.h"
+#include "tests/support/engine_fakes.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/music_encode.h"
 #include "tools/lib/synth_wave.h"
@@ -409,6 +411,35 @@ TEST_F(MusicFixture, PlayStartsTwoChunksAndTheTimerKeepsAtMostFourQueued) {
   const int plays = e.backend->FindSource(src)->plays;
   EXPECT_EQ(e.engine.PlayMusic(1), kSoundOk);
   EXPECT_EQ(e.backend->FindSource(src)->plays, plays);
+}
+
+TEST(MusicTimer, TheMessageQueueRefillsEvery200MsFromInitialiseToDestruction) {
+  testsupport::FakeClock clock;
+  auto& queue = platform::MessageQueue();
+  queue.Clear();
+  {
+    TKWMusicEngine failed;
+    failed.Initialize(std::make_unique<RecordingAudioBackend>(false));
+    EXPECT_FALSE(queue.HasTimer(engine::kMusicTimerId));
+  }
+  {
+    Engine e;
+    EXPECT_TRUE(queue.HasTimer(engine::kMusicTimerId));
+    const auto pcm = MusicPcm(44100 * 6);
+    ASSERT_EQ(e.engine.SetMusic(tools::EncodeOggVorbis(pcm, 2, 44100), 0), kSoundOk);
+    ASSERT_EQ(e.engine.PlayMusic(1), kSoundOk);
+    const auto src = e.backend->Sources().begin()->first;
+    EXPECT_EQ(e.backend->QueuedCount(src), 2);
+    platform::TMsg msg{};
+    EXPECT_FALSE(queue.Peek(msg, true));  // not due yet
+    clock.Advance(engine::kMusicTimerPeriodMs);
+    ASSERT_TRUE(queue.Peek(msg, true));
+    EXPECT_EQ(msg.Message, platform::WM_TIMER);
+    queue.Dispatch(msg, nullptr);
+    EXPECT_EQ(e.backend->QueuedCount(src), 3);
+  }
+  EXPECT_FALSE(queue.HasTimer(engine::kMusicTimerId));
+  queue.Clear();
 }
 
 TEST_F(MusicFixture, TheTrackPlaysUntilItsLastChunkHasSoundedAndRunsDryRecover) {

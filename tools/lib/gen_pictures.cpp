@@ -57,6 +57,8 @@ Image Setup(const Faces& f) {
   Rays(img, kW / 2.0f, R(-40), 22, Hex(0x80D0FF, 0.06f), R(700));
   GoldFrame(img, 14, 9, 30);
   GoldText(img, f.serif, "QUENTARA", 40, kW / 2.0f, R(32), 2);
+  Diamond(img, R(250), R(32), R(34));
+  Diamond(img, R(550), R(32), R(34));
   Panel(img, R(110), R(62), R(690), R(520), 0.74f);
   Diamond(img, R(58), R(300), R(70));
   Diamond(img, R(742), R(300), R(70));
@@ -114,8 +116,12 @@ Image Language(const Faces& f) {
 
 Image Default(const Faces& f) {
   Image img = Base(Hex(0x3C0C32), Hex(0x0A0208), R(300), 6);
+  Rays(img, kW / 2.0f, R(30), 24, Hex(0xFFB060, 0.07f), R(420));
+  Sparkles(img, 14, 66, R(60), R(6), R(740), R(56), 6);
   GoldFrame(img, 14, 9, 30);
   GoldText(img, f.serif, "QUENTARA", 40, kW / 2.0f, R(32), 2);
+  StarSymbol(img, R(250), R(32), R(34));
+  StarSymbol(img, R(550), R(32), R(34));
   Panel(img, R(50), R(62), R(750), R(520), 0.74f);
   HintBand(img);
   img.Vignette(0.3f);

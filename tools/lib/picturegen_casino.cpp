@@ -90,7 +90,8 @@ void Rays(Image& img, float cx, float cy, int count, Rgba colour, float reach) {
         const float d = std::hypot(x - cx, y - cy) / reach;
         c.a *= std::clamp(1.0f - d, 0.0f, 1.0f) * std::clamp(d * 4.0f, 0.0f, 1.0f);
         return c;
-      });
+      },
+      0, 0, 1e9f, 1e9f, 0.0f);
 }
 
 void Glow(Image& img, float cx, float cy, float radius, Rgba colour) {
@@ -211,7 +212,8 @@ void Cherry(Image& img, float cx, float cy, float size) {
         const float dx = (x - (topX + size * 0.16f)) / 1.0f, dy = (y - (topY + size * 0.02f)) * 2.2f;
         return std::hypot(dx, dy) - size * 0.17f;
       },
-      [&](float, float y) { return Mix(Hex(0x8CE04A), Hex(0x2C7A10), (y - topY + size * 0.1f) / (size * 0.2f)); });
+      [&](float, float y) { return Mix(Hex(0x8CE04A), Hex(0x2C7A10), (y - topY + size * 0.1f) / (size * 0.2f)); }, 0, 0,
+      1e9f, 1e9f, 3.0f);
   for (const auto& berry : {std::pair{lx, by}, std::pair{rx, by - size * 0.04f}}) {
     const float bx = berry.first, byy = berry.second;
     img.FillShape([&](float x, float y) { return SdCircle(x, y, bx, byy, r + 2); }, Hex(0x300008));
@@ -241,12 +243,15 @@ void Bell(Image& img, float cx, float cy, float size) {
     return std::min({body(x, y), rim(x, y), SdCircle(x, y, cx, clapperY, size * 0.09f),
                      SdCircle(x, y, cx, top - size * 0.03f, size * 0.06f)});
   };
-  img.FillShape([&](float x, float y) { return all(x, y) - 2.5f; }, Hex(0x2A1400));
-  img.FillShape(all, [&](float x, float y) {
-    const float across = (x - cx) / (size * 0.5f);
-    const float t = std::clamp(0.5f + across * 0.6f + (y - cy) / size * 0.2f, 0.0f, 1.0f);
-    return Gold(t);
-  });
+  img.FillShape([&](float x, float y) { return all(x, y) - 2.5f; }, Hex(0x2A1400), 2.0f);
+  img.FillShape(
+      all,
+      [&](float x, float y) {
+        const float across = (x - cx) / (size * 0.5f);
+        const float t = std::clamp(0.5f + across * 0.6f + (y - cy) / size * 0.2f, 0.0f, 1.0f);
+        return Gold(t);
+      },
+      0, 0, 1e9f, 1e9f, 2.0f);
   img.FillShape([&](float x, float y) { return SdSegment(x, y, cx - size * 0.12f, top + size * 0.12f, cx - size * 0.2f, bottom - size * 0.05f, size * 0.06f); },
                 Hex(0xFFFFFF, 0.45f));
 }
@@ -254,12 +259,16 @@ void Bell(Image& img, float cx, float cy, float size) {
 void Coin(Image& img, const Faces& f, float cx, float cy, float radius, float tilt) {
   auto face = [&](float x, float y) { return std::hypot(x - cx, (y - cy) / tilt) - radius; };
   const float edge = radius * 0.12f * (1.2f - tilt);
-  img.FillShape([&](float x, float y) { return std::hypot(x - cx, (y - cy - edge) / tilt) - radius; }, Hex(0x6A3A00));
-  img.FillShape([&](float x, float y) { return face(x, y) + 0.0f; }, [&](float x, float y) {
-    const float t = std::clamp(0.5f + ((x - cx) * 0.5f + (y - cy)) / (radius * 2.2f), 0.0f, 1.0f);
-    return Gold(t);
-  });
-  img.FillShape([&](float x, float y) { return std::abs(face(x, y) + radius * 0.16f) - radius * 0.035f; }, Hex(0x8A5200, 0.8f));
+  const float lip = 1.0f / std::max(tilt, 0.2f);  // the squashed circle's distance grows faster
+  img.FillShape([&](float x, float y) { return std::hypot(x - cx, (y - cy - edge) / tilt) - radius; }, Hex(0x6A3A00), lip);
+  img.FillShape(
+      face,
+      [&](float x, float y) {
+        const float t = std::clamp(0.5f + ((x - cx) * 0.5f + (y - cy)) / (radius * 2.2f), 0.0f, 1.0f);
+        return Gold(t);
+      },
+      0, 0, 1e9f, 1e9f, lip);
+  img.FillShape([&](float x, float y) { return std::abs(face(x, y) + radius * 0.16f) - radius * 0.035f; }, Hex(0x8A5200, 0.8f), lip);
   if (radius > 14 && tilt > 0.6f) {
     const int px = static_cast<int>(radius * 1.05f);
     const Mask m = f.serif.Text("$", px, 2);
@@ -271,7 +280,7 @@ void Coin(Image& img, const Faces& f, float cx, float cy, float radius, float ti
     img.FillMask(squashed, ox, oy, Hex(0x8A4E00, 0.9f));
   }
   img.FillShape([&](float x, float y) { return std::hypot(x - cx + radius * 0.35f, (y - cy + radius * 0.4f * tilt) / tilt) - radius * 0.18f; },
-                Hex(0xFFFFFF, 0.35f));
+                Hex(0xFFFFFF, 0.35f), lip);
 }
 
 void StarSymbol(Image& img, float cx, float cy, float size) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "platform/checked.h"
 
@@ -72,21 +73,25 @@ Mask Blur(const Mask& m, int radius) {
 }
 
 Mask Grow(const Mask& m, int r) {
-  Mask out(m.w, m.h);
-  for (int y = 0; y < m.h; ++y) {
-    for (int x = 0; x < m.w; ++x) {
-      float best = 0;
-      for (int dy = -r; dy <= r && best < 1; ++dy) {
-        for (int dx = -r; dx <= r; ++dx) {
-          const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-          if (d > r + 0.5f) continue;
-          const float fall = std::clamp(r + 0.5f - d, 0.0f, 1.0f);
-          best = std::max(best, m.Sample(x + dx, y + dy) * fall);
-        }
-      }
-      out.at(x, y) = best;
+  // Every inked pixel spreads over a disc of radius r, fading at its rim.
+  std::vector<std::tuple<int, int, float>> offsets;
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx) {
+      const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+      if (d <= r + 0.5f) offsets.emplace_back(dx, dy, std::clamp(r + 0.5f - d, 0.0f, 1.0f));
     }
-  }
+  Mask out(m.w, m.h);
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x) {
+      const float v = m.at(x, y);
+      if (v <= 0.0f) continue;
+      for (const auto& [dx, dy, fall] : offsets) {
+        const int tx = x + dx, ty = y + dy;
+        if (tx < 0 || ty < 0 || tx >= m.w || ty >= m.h) continue;
+        float& o = out.at(tx, ty);
+        o = std::max(o, v * fall);
+      }
+    }
   return out;
 }
 
@@ -118,22 +123,34 @@ void Image::Paint(const std::function<Rgba(float, float)>& colour) {
 }
 
 void Image::FillShape(const std::function<float(float, float)>& sdf, const std::function<Rgba(float, float)>& colour,
-                      float x0, float y0, float x1, float y1) {
+                      float x0, float y0, float x1, float y1, float lipschitz) {
   const int ax = std::max(0, static_cast<int>(std::floor(x0)));
   const int ay = std::max(0, static_cast<int>(std::floor(y0)));
   const int bx = std::min(w_, static_cast<int>(std::ceil(std::min(x1, 1e8f))));
   const int by = std::min(h_, static_cast<int>(std::ceil(std::min(y1, 1e8f))));
-  for (int y = ay; y < by; ++y) {
-    for (int x = ax; x < bx; ++x) {
-      const float fx = x + 0.5f, fy = y + 0.5f;
-      const float cov = std::clamp(0.5f - sdf(fx, fy), 0.0f, 1.0f);
-      if (cov > 0) Blend(x, y, colour(fx, fy), cov);
+  constexpr int kTile = 16;
+  for (int ty = ay; ty < by; ty += kTile) {
+    for (int tx = ax; tx < bx; tx += kTile) {
+      const int ex = std::min(tx + kTile, bx), ey = std::min(ty + kTile, by);
+      if (lipschitz > 0) {
+        // A tile whose centre lies far enough outside cannot hold any of the shape.
+        const float cx = (tx + ex) * 0.5f, cy = (ty + ey) * 0.5f;
+        const float half = std::hypot((ex - tx) * 0.5f, (ey - ty) * 0.5f);
+        if (sdf(cx, cy) > lipschitz * half + 1.0f) continue;
+      }
+      for (int y = ty; y < ey; ++y) {
+        for (int x = tx; x < ex; ++x) {
+          const float fx = x + 0.5f, fy = y + 0.5f;
+          const float cov = std::clamp(0.5f - sdf(fx, fy), 0.0f, 1.0f);
+          if (cov > 0) Blend(x, y, colour(fx, fy), cov);
+        }
+      }
     }
   }
 }
 
-void Image::FillShape(const std::function<float(float, float)>& sdf, const Rgba& colour) {
-  FillShape(sdf, [&](float, float) { return colour; });
+void Image::FillShape(const std::function<float(float, float)>& sdf, const Rgba& colour, float lipschitz) {
+  FillShape(sdf, [&](float, float) { return colour; }, 0, 0, 1e9f, 1e9f, lipschitz);
 }
 
 void Image::FillMask(const Mask& m, int ox, int oy, const std::function<Rgba(float, float)>& colour, float strength) {
@@ -191,6 +208,7 @@ std::vector<std::uint8_t> Image::Png() const {
     raw[i * 4 + 3] = to8(px_[i].a);
   }
   std::vector<std::uint8_t> png;
+  stbi_write_png_compression_level = 2;  // quick to write; the pictures stay small enough
   stbi_write_png_to_func(
       [](void* ctx, void* data, int size) {
         auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);

@@ -52,10 +52,12 @@ class Image {
   void Blend(int x, int y, const Rgba& c, float coverage);
   // Colour per pixel from a function of the pixel centre.
   void Paint(const std::function<Rgba(float x, float y)>& colour);
-  // A shape given by its signed distance (negative inside), filled by a colour function.
+  // A shape given by its signed distance (negative inside), filled by a colour
+  // function. lipschitz bounds how fast the distance changes per pixel (1 for
+  // true distances); 0 when it is unbounded, which tests every pixel.
   void FillShape(const std::function<float(float x, float y)>& sdf, const std::function<Rgba(float x, float y)>& colour,
-                 float x0 = 0, float y0 = 0, float x1 = 1e9f, float y1 = 1e9f);
-  void FillShape(const std::function<float(float x, float y)>& sdf, const Rgba& colour);
+                 float x0 = 0, float y0 = 0, float x1 = 1e9f, float y1 = 1e9f, float lipschitz = 1.0f);
+  void FillShape(const std::function<float(float x, float y)>& sdf, const Rgba& colour, float lipschitz = 1.0f);
   // A mask placed at (ox, oy), filled with a colour function.
   void FillMask(const Mask& m, int ox, int oy, const std::function<Rgba(float x, float y)>& colour, float strength = 1);
   void FillMask(const Mask& m, int ox, int oy, const Rgba& colour, float strength = 1);

@@ -1,0 +1,80 @@
+// Random play: every input byte is one frame's keys, buttons, clicks and
+// pointer, fed to one of the shipped machines' play states. The states must
+// never throw, never drive the credit below zero and never leave their
+// family's states.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tests/support/play_harness.h"
+
+namespace {
+
+platform::TStringList Machine(const char* file) {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "Machines" / file;
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return platform::SplitLines(text.str());
+}
+
+const platform::TStringList& Lever() {
+  static const auto lines = Machine("CROWN.txt");
+  return lines;
+}
+const platform::TStringList& Disc() {
+  static const auto lines = Machine("COMET.txt");
+  return lines;
+}
+
+const std::set<int> kLeverStates{0, 5, 6, 10, 20, 30, 40, 42, 43, 44, 45, 46, 47, 48, 50, 52, 60, 70, 100, 103, 105};
+const std::set<int> kDiscStates{0,  10, 20, 21, 30, 40,  50,  55,  60,  70,  74,  76,  80, 90,
+                                100, 101, 102, 103, 105, 110, 120, 125, 130, 140, 255};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  game::MachineState = {};
+  game::NudgeState = {};
+  game::ReelSpinAnim = {};
+  game::CompetitionMode = game::CompetitionRunning = 0;
+  shell::GameMode = shell::gmPlay;
+  testsupport::PlayHarness h;
+  const bool lever = (data[0] & 1) != 0;
+  h.Load(lever ? Lever() : Disc(), lever ? "CROWN.txt" : "COMET.txt");
+  auto& s = game::MachineState;
+  s.MoneyMode = (data[0] & 2) != 0 ? 1 : 0;
+  s.BetLevel = s.PreviousBetLevel = 1;
+  s.Bet = game::BetOfLevel(1, s.MoneyMode != 0);
+  s.Credit = s.CreditTarget = (data[0] & 4) != 0 ? 8990 : 200;
+  if ((data[0] & 8) != 0) game::CompetitionMode = game::CompetitionRunning = 1;
+  h.frameMs = 10 + (data[0] >> 4) * 5;
+  const auto& states = lever ? kLeverStates : kDiscStates;
+  for (std::size_t i = 1; i < size; ++i) {
+    const std::uint8_t b = data[i];
+    (b & 1) != 0 ? h.Hold(game::kKeySpace) : h.Release(game::kKeySpace);
+    (b & 2) != 0 ? h.HoldButton(0) : h.ReleaseButton(0);
+    (b & 4) != 0 ? h.HoldButton(1) : h.ReleaseButton(1);
+    if ((b & 8) != 0) h.Click((b & 16) != 0 ? 1 : 0);
+    (b & 32) != 0 ? h.Hold(game::kKeyF1 + (b >> 6)) : h.Release(game::kKeyF1 + (b >> 6));
+    (b & 0x70) == 0x70 ? h.Hold(game::kKeyF12) : h.Release(game::kKeyF12);
+    (b & 0x58) == 0x58 ? h.Hold(game::kKeyReturn) : h.Release(game::kKeyReturn);
+    h.PointNowhere();
+    const int over = (b * 7) % 24;
+    if (over < 19) h.Point(over);
+    if (over == 19) h.PointLever();
+    if (over == 20) h.PointCoinSlot();
+    if (over == 21) h.PointCashOut();
+    if (over == 22) h.PointPlayCoin();
+    for (int f = 0; f < 8; ++f) {
+      h.Frame();
+      if (states.count(s.PlayState) == 0) std::abort();
+      if (s.CreditTarget < 0 || s.Credit < 0) std::abort();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,366 @@
+// The lever machine's game screen lines, money texts, coin tiles and tray
+// coins; the counters that follow the credit and special-games targets; the
+// disc machine's end-of-game lamps and light-run target.
+#include <gtest/gtest.h>
+
+#include "game/u_Counters.h"
+#include "game/u_GameLines.h"
+#include "game/u_MainGame.h"
+#include "game/u_Play.h"
+#include "platform/cp1252.h"
+#include "tests/support/machine_fixtures.h"
+#include "tests/support/play_fixtures.h"
+#include "tests/support/play_harness.h"
+
+namespace {
+
+using namespace game;
+using screen::MenuLines;
+using testsupport::PlayHarness;
+using testsupport::ScriptedRandom;
+
+TEST(MoneyText, Amounts) {
+  struct Row {
+    std::int64_t v;
+    const char* m;
+    const char* s;
+  };
+  for (const Row r : {Row{5, "$0.05", "$0.05"}, Row{1234, "$12.34", "$12.34"}, Row{100, "$1.00", "$1.00"},
+                      Row{0, "$0.00", "$0.00"}, Row{-105, "$1.05", "-$1.05"}, Row{99999, "$999.99", "$999.99"},
+                      Row{-7, "$0.07", "-$0.07"}}) {
+    EXPECT_EQ(MoneyText(r.v), r.m);
+    EXPECT_EQ(SignedMoneyText(r.v), r.s);
+  }
+}
+
+TEST(CoinTiles, ByModeAndBetLevel) {
+  struct Row {
+    bool money;
+    int level, col, row;
+    bool valid;
+  };
+  for (const Row r : {Row{false, 1, 0, 0, true}, Row{false, 4, 3, 0, true}, Row{false, 5, 0, 1, true},
+                      Row{false, 6, 1, 1, true}, Row{false, 8, 3, 1, true}, Row{true, 6, 2, 0, true},
+                      Row{true, 0, 2, 0, true}, Row{false, 0, 0, 0, false}, Row{false, 9, 0, 0, false}}) {
+    const auto t = CoinTileFor(r.money, r.level);
+    EXPECT_EQ(t.Valid, r.valid) << r.level;
+    if (!r.valid) continue;
+    EXPECT_EQ(t.Column, r.col) << r.level;
+    EXPECT_EQ(t.Row, r.row) << r.level;
+    EXPECT_FLOAT_EQ(t.ScaleU, 0.21765625f);
+    EXPECT_FLOAT_EQ(t.OffsetU, 0.22265625f * static_cast<float>(r.col) + 0.0025f);
+    EXPECT_FLOAT_EQ(t.OffsetV, 0.22265625f * static_cast<float>(r.row) + 0.0025f);
+  }
+}
+
+class GameLines : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::ResetGameState();
+    h = std::make_unique<PlayHarness>();
+    for (int i = 1; i <= 25; ++i) MenuLines[i] = {};
+    shell::Language = 0;
+  }
+  void TearDown() override {
+    shell::Language = 0;
+    h.reset();
+  }
+  std::unique_ptr<PlayHarness> h;
+};
+
+TEST_F(GameLines, PointsStatisticsOfTheFirstBet) {
+  auto& s = MachineState;
+  s.MoneyMode = 0;
+  s.Bet = 5;
+  s.TotalBet = 5;
+  s.NetResult = -5;
+  MainGame.UpdateStatisticsLines();
+  EXPECT_EQ(MenuLines[1].Text, "BET: $0.05");
+  EXPECT_EQ(MenuLines[2].Text, "LOST: $0.05");
+  EXPECT_EQ(MenuLines[3].Text, "WON: $0.00");
+  EXPECT_EQ(MenuLines[4].Text, "BALANCE: -$0.05");
+  EXPECT_EQ(MenuLines[5].Text, "");
+  EXPECT_EQ(MenuLines[6].Text, "");
+  for (int i = 1; i <= 6; ++i) EXPECT_EQ(MenuLines[i].ColourOverride, 0x00AAAAFFu);
+  EXPECT_EQ(MenuLines[1].XOffset, -20);
+  EXPECT_EQ(MenuLines[1].LetterSpacing, -1);
+  h->Frame();
+  EXPECT_EQ(h->Plays(1), 0);
+}
+
+TEST_F(GameLines, ANewBestBalanceIsAnnouncedOnce) {
+  auto& s = MachineState;
+  s.MoneyMode = 0;
+  BestBalance = 0;
+  s.NetResult = 0;
+  MainGame.UpdateStatisticsLines();  // equal: no new best
+  EXPECT_EQ(MenuLines[6].Text, "");
+  s.NetResult = 10;
+  MainGame.UpdateStatisticsLines();
+  EXPECT_EQ(BestBalance, 10);
+  EXPECT_EQ(NewBestBalance, 1);
+  EXPECT_EQ(MenuLines[5].Text, "HISCORE: $0.10");
+  EXPECT_EQ(MenuLines[6].Text, "NEW HISCORE!");
+  h->Frame();
+  EXPECT_EQ(h->Plays(1), 1);
+  MainGame.UpdateStatisticsLines();
+  EXPECT_EQ(MenuLines[6].Text, "");
+  EXPECT_EQ(MenuLines[5].Text, "HISCORE: $0.10");
+  EXPECT_EQ(NewBestBalance, 1);
+}
+
+TEST_F(GameLines, GermanMoneyModeShowsOnlyTheBalance) {
+  auto& s = MachineState;
+  shell::Language = 1;
+  s.MoneyMode = 1;
+  s.NetResult = -250;
+  BestBalance = 500;
+  MainGame.UpdateStatisticsLines();
+  EXPECT_EQ(MenuLines[1].Text, "");
+  EXPECT_EQ(MenuLines[3].Text, "");
+  EXPECT_EQ(MenuLines[4].Text, "INSGESAMT: -$2.50");
+  EXPECT_EQ(MenuLines[5].Text, "HISCORE: $5.00");
+  EXPECT_EQ(MenuLines[4].XOffset, 24);
+  EXPECT_EQ(MenuLines[5].XOffset, -20);
+}
+
+TEST_F(GameLines, HelpLinesAndTheirPulsingMoneyMessage) {
+  auto& s = MachineState;
+  s.MoneyMode = 1;
+  MainGame.SetHelpLines();
+  EXPECT_EQ(MenuLines[1].Text, "F1 - F5: INSERT MONEY");
+  EXPECT_EQ(MenuLines[2].Text, "SPACE OR CLICK ONTO ARM: SPIN REELS");
+  EXPECT_EQ(MenuLines[6].Text, "ESC: RETURN TO MAIN MENU");
+  EXPECT_EQ(MenuLines[7].Text, "THROW MONEY IN TO CONTINUE...");
+  EXPECT_GT(MenuLines[7].GlowSpeed, 0.0f);  // pulses
+  EXPECT_GT(MenuLines[7].DrawLength, 0);
+  MainGame.UpdateStatisticsLines();
+  EXPECT_EQ(MenuLines[7].Text, "");
+  EXPECT_EQ(MenuLines[7].DrawLength, 0);
+  EXPECT_EQ(MenuLines[7].GlowSpeed, 0.0f);
+
+  s.MoneyMode = 0;
+  shell::Language = 1;
+  MainGame.SetHelpLines();
+  EXPECT_EQ(MenuLines[1].Text, platform::Cp1252(u8"RETURN ODER AUF MÜNZE KLICKEN: EINSATZ ÄNDERN").Str());
+  EXPECT_EQ(MenuLines[6].Text, platform::Cp1252(u8"ESC: ZURÜCK ZUM MENÜ").Str());
+  EXPECT_EQ(MenuLines[7].Text, "");
+}
+
+TEST_F(GameLines, TrayScatterMovesTheFirstFiftyCoinsOrAll) {
+  ScriptedRandom rnd;
+  auto& s = MachineState;
+  s.TrayLimits = {-200, 400, -80, 120, 30, 2};
+  for (int k = 1; k <= 255; ++k) rnd.Expect(400, 100).Expect(120, 20).Expect(360, 90);
+  MainGame.ScatterTrayCoins(true);
+  EXPECT_EQ(rnd.Left(), 0u);
+  EXPECT_FLOAT_EQ(s.TrayCoinX[255], (100 - 200) / 10.0f);
+  EXPECT_FLOAT_EQ(s.TrayCoinZ[255], (20 - 80) / 10.0f);
+  EXPECT_FLOAT_EQ(s.TrayCoinRotation[255], 90.0f * 3.14159265f / 180.0f);
+  for (int k = 1; k <= 50; ++k) rnd.Expect(400, 0).Expect(120, 0).Expect(360, 0);
+  MainGame.ScatterTrayCoins(false);
+  EXPECT_EQ(rnd.Left(), 0u);
+  EXPECT_FLOAT_EQ(s.TrayCoinX[50], -20.0f);
+  EXPECT_FLOAT_EQ(s.TrayCoinX[51], -10.0f);  // coins above 50 keep their places
+}
+
+// ---------------------------------------------------------------- counters
+
+class Counters : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::ResetGameState();
+    h = std::make_unique<PlayHarness>();
+  }
+  // Runs the counters frame by frame until credit and target meet; the
+  // distinct credits shown on the way.
+  std::vector<std::int32_t> Count(std::int64_t limitMs = 60000) {
+    std::vector<std::int32_t> seen;
+    const auto end = h->Now() + limitMs;
+    auto& s = MachineState;
+    std::int32_t last = s.Credit;
+    while (s.Credit != s.CreditTarget && h->Now() < end) {
+      h->Frame();
+      if (s.Credit != last) seen.push_back(last = s.Credit);
+    }
+    return seen;
+  }
+  std::unique_ptr<PlayHarness> h;
+};
+
+TEST_F(Counters, LeverPayoutStepsDownAndDropsACoinPerStep) {
+  auto& s = MachineState;
+  s.IsLeverMachine = 1;
+  s.MoneyMode = 1;
+  s.PlayState = 255;  // no play state ticks
+  s.Credit = 12345;
+  s.CreditTarget = 0;
+  s.PayoutRequested = 1;
+  const auto seen = Count();
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{2345, 1345, 345, 245, 145, 45, 35, 25, 15, 5, 0}));
+  EXPECT_EQ(s.TrayCoinCount, 11);
+  EXPECT_EQ(h->Plays(sndCoinDrop), 11);
+}
+
+TEST_F(Counters, DiscDrumsCountOneDigitAtATime) {
+  auto& s = MachineState;
+  s.PlayState = 254;
+  s.Credit = 50;
+  s.CreditTarget = 120;
+  const auto start = h->Now();
+  EXPECT_EQ(Count(), (std::vector<std::int32_t>{60, 70, 80, 90, 100, 110, 120}));
+  EXPECT_NEAR(static_cast<double>(h->Now() - start), 6 * 270 + 105, 20);
+  s.Credit = 20;
+  s.CreditTarget = 520;
+  EXPECT_EQ(Count(), (std::vector<std::int32_t>{120, 220, 320, 420, 520}));
+}
+
+TEST_F(Counters, DiscLedDigitsMoveTheHighestDigitFirst) {
+  auto& s = MachineState;
+  s.PlayState = 254;
+  s.HasLedDisplays = 1;
+  s.Credit = 50;
+  s.CreditTarget = 120;
+  EXPECT_EQ(Count(), (std::vector<std::int32_t>{150, 160, 170, 180, 190, 100, 110, 120}));
+  s.Credit = 500;
+  s.CreditTarget = 480;  // a debit shows at once
+  h->Frame();
+  EXPECT_EQ(s.Credit, 480);
+}
+
+TEST_F(Counters, SpecialGamesDrumsWaitForTheCreditAndTheTensDrumHasElevenFaces) {
+  auto& s = MachineState;
+  s.PlayState = 254;
+  s.SpecialGamesCurrent = 0;
+  s.SpecialGamesTarget = 2;
+  h->RunFor(1000);
+  EXPECT_EQ(s.SpecialGamesCurrent, 2);
+  s.SpecialGamesCurrent = 0;
+  s.SpecialGamesTarget = 109;  // tens drum counts up 0, 10, then 0 (wraps at 10)
+  h->RunFor(270 * 12);
+  EXPECT_EQ(s.SpecialGamesCurrent % 10, 9);
+  s.SpecialGamesCurrent = 100;
+  s.SpecialGamesTarget = 99;  // counting down: 0 becomes 9, 10 becomes 9
+  h->RunFor(300);
+  EXPECT_EQ(s.SpecialGamesCurrent, 99);
+}
+
+TEST_F(Counters, WheelMovesOneGameEvery190MsAndRelightsTheLamps) {
+  auto& s = MachineState;
+  s.PlayState = 254;
+  s.HasSpecialGamesWheel = 1;
+  s.SpecialLampThreshold[0] = 3;
+  s.SpecialGamesCurrent = 0;
+  s.SpecialGamesTarget = 3;
+  h->RunFor(3 * 190 + 10);
+  EXPECT_EQ(s.SpecialGamesCurrent, 3);
+  EXPECT_EQ(s.SpecialLampLit[0], 1);
+}
+
+// ---------------------------------------------------------------- lamps and the light run
+
+TEST(DiscLamps, SeriesGroupsAreSwitchedOffWhenComplete) {
+  testsupport::ResetGameState();
+  auto& s = MachineState;
+  s.SeriesGroupEnd = {2, 5, kNoSeriesGroup, kNoSeriesGroup};
+  s.SeriesLampLit = {1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0};
+  MainGame.ClearCompletedSeriesGroups();
+  EXPECT_EQ(s.SeriesLampLit, (std::array<std::uint8_t, 12>{0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0}));
+  s.SeriesGroupEnd = {99, 200, 11, 99};  // a damaged end index reads nothing beyond the lamps
+  MainGame.ClearCompletedSeriesGroups();
+}
+
+TEST(DiscLamps, SpecialGameLampsFollowTheCount) {
+  testsupport::ResetGameState();
+  auto& s = MachineState;
+  s.SpecialLampThreshold[0] = 5;  // threshold lamp
+  s.SpecialLampTable[1] = 500010;  // table lamp without threshold
+  s.SpecialLampLit[1] = 1;
+  s.SpecialLampLit[2] = 1;  // neither: lit never
+  s.SpecialGamesTarget = 5;
+  MainGame.UpdateSpecialGameLamps(true);
+  EXPECT_EQ(s.SpecialLampLit[0], 1);
+  EXPECT_EQ(s.SpecialLampLit[1], 1);
+  EXPECT_EQ(s.SpecialLampLit[2], 0);
+  s.SpecialGamesCurrent = 0;
+  MainGame.UpdateSpecialGameLamps(false);
+  EXPECT_EQ(s.SpecialLampLit[0], 0);
+  EXPECT_EQ(s.SpecialLampLit[1], 0);
+}
+
+TEST(LightRun, FinalPickByCumulativeWeights) {
+  testsupport::ResetGameState();
+  ScriptedRandom rnd;
+  auto& s = MachineState;
+  s.LightTargetCount = 3;
+  s.LightTargetWeight = {5, 8, 10};
+  for (const auto& [r, target] : std::vector<std::pair<int, int>>{{0, 0}, {5, 0}, {6, 1}, {8, 1}, {9, 2}}) {
+    rnd.Expect(10, r);
+    MainGame.PickLightTarget(true);
+    EXPECT_EQ(s.LightSelected, target) << r;
+  }
+}
+
+TEST(LightRun, StepsNeverStayOnTheSameTarget) {
+  testsupport::ResetGameState();
+  ScriptedRandom rnd;
+  auto& s = MachineState;
+  s.LightTargetCount = 4;
+  s.LightSelected = 2;
+  rnd.Expect(4, 3);
+  MainGame.PickLightTarget(false);
+  EXPECT_EQ(s.LightSelected, 3);
+  rnd.Expect(4, 3).Expect(4, 1);
+  MainGame.PickLightTarget(false);
+  EXPECT_EQ(s.LightSelected, 1);
+  rnd.Expect(4, 1).Expect(4, 1);
+  MainGame.PickLightTarget(false);
+  EXPECT_EQ(s.LightSelected, 0);
+  rnd.Expect(4, 0).Expect(4, 0);
+  MainGame.PickLightTarget(false);
+  EXPECT_EQ(s.LightSelected, 1);
+}
+
+TEST(LightRun, WithoutTargetsNothingIsPickedOrAwarded) {
+  testsupport::ResetGameState();
+  ScriptedRandom rnd;
+  rnd.strict = true;
+  auto& s = MachineState;
+  s.LightTargetCount = 0;
+  s.LightSelected = 7;
+  MainGame.PickLightTarget(true);
+  EXPECT_EQ(s.LightSelected, 255);
+  MainGame.PickLightTarget(false);
+  EXPECT_EQ(s.LightSelected, 255);
+  EXPECT_TRUE(rnd.Requests().empty());
+}
+
+TEST(Wobble, SwingsOutOverItsHalfSwings) {
+  TReelSpinAnim r;
+  r.SwingsMin = 3;
+  r.SwingsMax = 3;
+  r.AmplitudeMin = r.AmplitudeMax = 8;
+  r.FrequencyMin = r.FrequencyMax = 40;
+  r.DampingMin = r.DampingMax = 200;
+  r.SignSetting = 1;
+  r.WobbleSign = 1;
+  r.TwoSided = true;
+  testsupport::ResetGameState();
+  ScriptedRandom rnd;
+  MainGame.ScatterTrayCoins(false);  // any draws: the wobble's own are Random(0)
+  rnd.ClearRequests();
+  PrepareStopWobble(r);
+  EXPECT_EQ(rnd.Requests(), (std::vector<std::int32_t>{0, 0, 0, 0}));
+  EXPECT_EQ(r.SwingsLeft, 3);
+  EXPECT_FLOAT_EQ(r.Damping, 2.0f);
+  int frames = 0;
+  while (r.SwingsLeft > 0 && frames < 10000) {
+    AdvanceStopWobble(r, 0.01f);
+    ++frames;
+  }
+  EXPECT_LT(frames, 10000);
+  EXPECT_FLOAT_EQ(r.Amplitude, 1.0f);  // halved three times
+  EXPECT_FLOAT_EQ(AdvanceStopWobble(r, 0.01f), 0.0f);
+}
+
+}  // namespace
