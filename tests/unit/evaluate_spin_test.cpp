@@ -302,6 +302,17 @@ TEST_F(EvaluateSpinTest, CompletedSeriesGroupsAwardSpecialGames) {
   game::MainGame.EvaluateSpin(true);
   EXPECT_EQ(m.SpecialGamesPending, 3);
   EXPECT_EQ(LitSeriesLamps(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+  // A group behind an unused one, or one that ends before the previous one,
+  // spans no lamp: it never completes, whatever is lit.
+  for (const auto& ends : {std::array<std::uint8_t, 4>{99, 2, 99, 99}, std::array<std::uint8_t, 4>{3, 1, 99, 99}}) {
+    m.SeriesGroupEnd = ends;
+    m.SeriesLampLit = {0, 0, 0, 0, 0};
+    m.SpecialGamesPending = 0;
+    PutStops(m, {1, 2, 3, 0, 0});  // no win, no lamp lit
+    game::MainGame.EvaluateSpin(true);
+    EXPECT_EQ(m.SpecialGamesPending, 0) << int{ends[0]} << " " << int{ends[1]};
+  }
 }
 
 TEST_F(EvaluateSpinTest, SpecialLampTableAndLightRun) {
