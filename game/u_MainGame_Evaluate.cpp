@@ -255,6 +255,8 @@ void PayAtOnce(TMachineState& m, std::int64_t cents) {
 // step it lands on is paid at once. Returns the reduced win.
 int PlaceOnLadder(TMachineState& m, int win) {
   const int steps = m.LadderStepCount;
+  // Without a step in use there is nothing to climb: a won risk would pay 0.
+  if (steps == 0) return win;
   const std::int64_t cents = std::int64_t{win} * 10;
   bool found = false;
   std::int64_t step = 0;

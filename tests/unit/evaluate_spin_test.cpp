@@ -125,6 +125,10 @@ void LadderTwoSteps200() {  // steps 100, 200, 200, 600: 200 / 20 = 10, two step
   Ladder();
   MachineState.RiskLadder[2] = 200;
 }
+void LadderWithoutSteps() {  // the values are there, but no ladder lamp is placed
+  Ladder();
+  MachineState.LadderStepCount = 0;
+}
 void LadderPastTheLimit() {  // special games above the ladder limit; each win pays 35
   Ladder();
   MachineState.SpecialGamesCurrent = 2;
@@ -178,6 +182,7 @@ TEST_F(EvaluateSpinTest, RatesTheStopsOfEveryEvaluationType) {
       {"exactly a step", Ladder, {60, 60, 60, 0, 0}, 60, 60, 0, 0, -5, 0},
       {"half of the second column", LadderTwoSteps200, {10, 10, 10, 0, 0}, 10, 10, 0, 0, -3, 0},
       {"last matching step", LadderTwoSteps200, {20, 20, 20, 0, 0}, 20, 20, 0, 0, -4, 0},
+      {"no placement without a step in use", LadderWithoutSteps, {5, 5, 5, 0, 0}, 5, 5, 0, 0, 0, 0},
       {"no ladder past the special-game limit", LadderPastTheLimit, {7, 7, 7, 0, 0}, 35, 7, 0, 0, 0, 0},
   };
   // clang-format on
