@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "game/u_MainGame.h"
+#include "game/u_Play.h"
 #include "game/u_SpinEvaluation.h"
 #include "platform/checked.h"
 #include "platform/random.h"
@@ -20,10 +21,6 @@
 namespace game {
 
 namespace {
-
-// Disc play states the evaluation reads and writes.
-constexpr std::uint8_t kDiscEvaluate = 100;       // dsEvaluate
-constexpr std::uint8_t kDiscLightRunStart = 101;  // dsLightRunStart
 
 std::uint8_t SymbolOf(std::uint32_t value, std::string_view what) {
   return platform::CheckedNarrow<std::uint8_t>(value, what);
@@ -149,7 +146,7 @@ TLineWins RateLines(const TMachineState& m, const TSpinSymbols& s) {
 
 namespace {
 
-bool StartsLightRun(const TMachineState& m) { return m.HasLightRun && m.PlayState == kDiscEvaluate; }
+bool StartsLightRun(const TMachineState& m) { return m.HasLightRun && m.PlayState == dsEvaluate; }
 
 // Step 5.1: the series symbol V of this game; lights the lamps it names.
 int LightSeriesLamps(TMachineState& m, const TLineWins& w) {
@@ -179,7 +176,8 @@ void AwardSeriesGroups(TMachineState& m, int v) {
   for (std::size_t g = 0; g < 4; ++g) {
     const int end = m.SeriesGroupEnd[g];
     if (g > 0) first = m.SeriesGroupEnd[g - 1] + 1;
-    if (end == 99) continue;
+    // A group that spans no lamp (it starts behind its end) is never complete.
+    if (end == 99 || first > end) continue;
     bool complete = true;
     for (int i = first; i <= end && complete; ++i) complete = At(m.SeriesLampLit, i, "series lamp") != 0;
     if (!complete) continue;
@@ -200,7 +198,7 @@ void ApplySpecialLampTable(TMachineState& m, const TSpinSymbols& s, int v) {
     m.SpecialLampLit[i] = 1;
     const std::uint8_t games = platform::CheckedNarrow<std::uint8_t>((entry % 100000) / 100, "special lamp award");
     m.SpecialGamesPending = games;
-    if (games == 0 && StartsLightRun(m)) m.PlayState = kDiscLightRunStart;
+    if (games == 0 && StartsLightRun(m)) m.PlayState = dsLightRunStart;
   }
 }
 
@@ -224,7 +222,7 @@ void ApplyExtraTable(TMachineState& m, const TSpinSymbols& s, const TLineWins& w
     if (v < 0 && s.B == kJokerCode) continue;
     const std::int64_t games = a % 100;
     AddPending(m, games);
-    if (games == 0 && StartsLightRun(m)) m.PlayState = kDiscLightRunStart;
+    if (games == 0 && StartsLightRun(m)) m.PlayState = dsLightRunStart;
   }
 }
 
@@ -257,6 +255,8 @@ void PayAtOnce(TMachineState& m, std::int64_t cents) {
 // step it lands on is paid at once. Returns the reduced win.
 int PlaceOnLadder(TMachineState& m, int win) {
   const int steps = m.LadderStepCount;
+  // Without a step in use there is nothing to climb: a won risk would pay 0.
+  if (steps == 0) return win;
   const std::int64_t cents = std::int64_t{win} * 10;
   bool found = false;
   std::int64_t step = 0;
@@ -324,14 +324,14 @@ std::uint8_t TMainGame::EvaluateSpin(bool apply) {
   // 4: protocol line.
   if (!apply && ProtocolsOn) m.ProtocolFile.WriteLine(ProtocolLine(m));
   // 5: special-game rules.
-  const bool lightRunBefore = m.PlayState == kDiscLightRunStart;
+  const bool lightRunBefore = m.PlayState == dsLightRunStart;
   if (apply && m.HasSpecialGames) {
     const int v = LightSeriesLamps(m, w);
     AwardSeriesGroups(m, v);
     ApplySpecialLampTable(m, s, v);
     ApplyExtraTable(m, s, w);
   }
-  const bool lightRunStarted = !lightRunBefore && m.PlayState == kDiscLightRunStart;
+  const bool lightRunStarted = !lightRunBefore && m.PlayState == dsLightRunStart;
   // 6-7: the win.
   int win = BaseWin(m, s, w);
   if (m.SpecialGamesCurrent > 0 && (win > 0 || s.F)) win = m.FixedSpecialWin;

@@ -15,6 +15,9 @@ namespace game {
 
 namespace {
 
+// A blink count that makes the offer collect in the same tick.
+constexpr std::uint8_t kCollectNow = 255;
+
 int StepCount() { return std::min<int>(MachineState.LadderStepCount, kLadderLampMax); }
 
 // The ladder value of step i, 0 outside the steps in use.
@@ -63,8 +66,9 @@ void TMainGame::UpdateRisk() {
   const bool lever = s.IsLeverMachine != 0;
   auto& timer = s.MachineTimers[StateTimer];
 
-  // 1. Risk, once the first blink has happened.
-  if (ActionButtonPressed() && s.RiskBlinkCount != 0) {
+  // 1. Risk, once the first blink has happened. An offer already marked for
+  // collecting (a top step or the simulation's light run) is not risked.
+  if (ActionButtonPressed() && s.RiskBlinkCount != 0 && s.RiskBlinkCount != kCollectNow) {
     const int r = platform::Random(100);
     if (r < 50) {
       s.ReelLamps[1] = 0;
@@ -73,7 +77,7 @@ void TMainGame::UpdateRisk() {
       s.RiskValue = StepValue(s.RiskPosition - 2);
       SetDeadline(static_cast<std::int64_t>(s.WinDelay) * 100);
       if (IsTopRiskPosition(s.RiskPosition)) {
-        s.RiskBlinkCount = 255;
+        s.RiskBlinkCount = kCollectNow;
         if (lever) timer = Now() + 500;
       } else {
         PlaySlot(sndRiskWon);
@@ -102,13 +106,14 @@ void TMainGame::UpdateRisk() {
     PlaySlot(sndRiskBlink);
     SetDeadline(s.RiskBlinkMs);
     s.RiskPosition = static_cast<std::int8_t>(-s.RiskPosition);
-    s.RiskBlinkCount = static_cast<std::uint8_t>(s.RiskBlinkCount + 1);
+    // A count marked for collecting stays marked.
+    if (s.RiskBlinkCount != kCollectNow) s.RiskBlinkCount = static_cast<std::uint8_t>(s.RiskBlinkCount + 1);
   }
 
   // 3. A step worth more special games than the cap allows ends the offer.
   bool silent = false;
   if (RiskStepExceedsCap()) {
-    s.RiskBlinkCount = 255;
+    s.RiskBlinkCount = kCollectNow;
     silent = true;
   }
 
@@ -121,7 +126,7 @@ void TMainGame::UpdateRisk() {
     } else {
       overCollect = s.PickFlags[1] != 0;
     }
-    if (ClickEvent() && overCollect) s.RiskBlinkCount = 255;
+    if (ClickEvent() && overCollect) s.RiskBlinkCount = kCollectNow;
   }
 
   // 5. Collect.

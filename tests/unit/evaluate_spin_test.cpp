@@ -125,6 +125,10 @@ void LadderTwoSteps200() {  // steps 100, 200, 200, 600: 200 / 20 = 10, two step
   Ladder();
   MachineState.RiskLadder[2] = 200;
 }
+void LadderWithoutSteps() {  // the values are there, but no ladder lamp is placed
+  Ladder();
+  MachineState.LadderStepCount = 0;
+}
 void LadderPastTheLimit() {  // special games above the ladder limit; each win pays 35
   Ladder();
   MachineState.SpecialGamesCurrent = 2;
@@ -178,6 +182,7 @@ TEST_F(EvaluateSpinTest, RatesTheStopsOfEveryEvaluationType) {
       {"exactly a step", Ladder, {60, 60, 60, 0, 0}, 60, 60, 0, 0, -5, 0},
       {"half of the second column", LadderTwoSteps200, {10, 10, 10, 0, 0}, 10, 10, 0, 0, -3, 0},
       {"last matching step", LadderTwoSteps200, {20, 20, 20, 0, 0}, 20, 20, 0, 0, -4, 0},
+      {"no placement without a step in use", LadderWithoutSteps, {5, 5, 5, 0, 0}, 5, 5, 0, 0, 0, 0},
       {"no ladder past the special-game limit", LadderPastTheLimit, {7, 7, 7, 0, 0}, 35, 7, 0, 0, 0, 0},
   };
   // clang-format on
@@ -302,6 +307,17 @@ TEST_F(EvaluateSpinTest, CompletedSeriesGroupsAwardSpecialGames) {
   game::MainGame.EvaluateSpin(true);
   EXPECT_EQ(m.SpecialGamesPending, 3);
   EXPECT_EQ(LitSeriesLamps(), (std::vector<int>{0, 1, 2, 3, 4}));
+
+  // A group behind an unused one, or one that ends before the previous one,
+  // spans no lamp: it never completes, whatever is lit.
+  for (const auto& ends : {std::array<std::uint8_t, 4>{99, 2, 99, 99}, std::array<std::uint8_t, 4>{3, 1, 99, 99}}) {
+    m.SeriesGroupEnd = ends;
+    m.SeriesLampLit = {0, 0, 0, 0, 0};
+    m.SpecialGamesPending = 0;
+    PutStops(m, {1, 2, 3, 0, 0});  // no win, no lamp lit
+    game::MainGame.EvaluateSpin(true);
+    EXPECT_EQ(m.SpecialGamesPending, 0) << int{ends[0]} << " " << int{ends[1]};
+  }
 }
 
 TEST_F(EvaluateSpinTest, SpecialLampTableAndLightRun) {

@@ -385,6 +385,7 @@ TEST_F(Ladder, RiskTick) {
     int draw;  // -1: no draw
     int expectPosition, expectBlinks, expectState;
     std::int32_t expectValue;
+    bool blinkDue = false;  // the blink deadline has passed although blinks were counted
   };
   const std::vector<Row> rows{
       // Before the first blink a press does nothing; the blink then flips the sign.
@@ -399,6 +400,12 @@ TEST_F(Ladder, RiskTick) {
       {-5, 20, false, -1, 4, 20, 125, 20},
       // Position 10 (second column, first step) collects as 0.
       {-10, 20, false, -1, 0, 20, 125, 20},
+      // An offer marked for collecting at the top of the second column is not
+      // risked by a held SPACE: collected as it stands.
+      {17, 255, true, -1, 16, 255, 125, 20},
+      // ... and a blink in the same tick (the simulation sets no deadline)
+      // keeps the mark instead of counting past it.
+      {-6, 255, false, -1, 5, 255, 125, 20, true},
   };
   for (const auto& r : rows) {
     s.PlayState = 105;
@@ -408,7 +415,7 @@ TEST_F(Ladder, RiskTick) {
     s.Credit = s.CreditTarget = 0;
     s.SpecialGamesCurrent = s.SpecialGamesTarget = 0;
     s.SpecialGamesCap = 100;
-    s.MachineTimers[StateTimer] = r.blinks != 0 ? shell::FrameTick + 100 : shell::FrameTick - 1;
+    s.MachineTimers[StateTimer] = r.blinks != 0 && !r.blinkDue ? shell::FrameTick + 100 : shell::FrameTick - 1;
     r.press ? h->Hold(kKeySpace) : h->Release(kKeySpace);
     if (r.draw >= 0) rnd->Expect(100, r.draw);
     MainGame.UpdateRisk();
