@@ -11,8 +11,8 @@ TMachineState& S() { return MachineState; }
 
 // Drum roll offset of a running step: 0 at its start, toward -36 at its end.
 float RollOffset(std::int64_t stepEnd) {
-  const std::int64_t r = stepEnd - Now();
-  return static_cast<float>((r * 100 / 105) * 36) / 100.0f - 36.0f;
+  const auto r = static_cast<float>(stepEnd - Now());
+  return r * 100.0f / 105.0f * 36.0f / 100.0f - 36.0f;
 }
 
 }  // namespace

@@ -135,7 +135,9 @@ void TMainGame::UpdateLeverMachine() {
         if (s.LeverAngle > 100.0f) s.LeverAngle = 0;
         Pose(s.LeverAngle);
       }
-      if (DeadlinePassed(Timer())) {
+      // The first reel starts in the state's first tick, whatever deadline
+      // the ready state left behind; the others one start interval apart.
+      if (DeadlinePassed(Timer()) || !AnyReelSpins()) {
         for (int i = 0; i < ReelCount(); ++i) {
           const auto r = static_cast<std::size_t>(i);
           if (s.ReelSpinning[r] == 0 && !Held(i)) {

@@ -2,6 +2,8 @@
 // games, holds, the jackpot, nudges and the risk ladder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 #include "tests/support/machine_fixtures.h"
@@ -467,6 +469,30 @@ TEST_F(LeverPlay, ABetChangeWithdrawsTheHoldsUnlessTheySurviveIt) {
     EXPECT_EQ(s.PickFlags[19], survive ? 1 : 0);
     EXPECT_EQ(s.PreviousBetLevel, 2);
   }
+}
+
+TEST_F(LeverPlay, TheFirstReelStartsInTheFirstTickOfTheReelStartEvenRightAfterReady) {
+  // SPACE already down when the ready state begins: the game starts in its
+  // first tick, long before the ready state's half-second deadline.
+  auto& s = MachineState;
+  ScriptStops(0);
+  rnd->Expect(NudgeState.NudgeThreshold[4] + 1, 0);
+  h->RunUntilState(lsSettle, 100);
+  h->Hold(kKeySpace);
+  h->RunUntilState(lsReady, 5000);
+  h->RunUntilState(lsDebit, 100);
+  h->Release(kKeySpace);
+  h->RunUntilState(lsReelStart, 1000);
+  h->Frame();  // the first tick of the reel start
+  EXPECT_EQ(s.ReelSpinning[0], 1);
+  EXPECT_EQ(s.ReelSpinning[1], 0);
+  const auto started = h->Now();
+  EXPECT_EQ(std::count_if(h->Sounds().begin(), h->Sounds().end(),
+                          [started](const auto& e) { return e.tick == started && e.slot == sndReelStart; }),
+            1);
+  h->RunUntil([] { return MachineState.ReelSpinning[1] != 0; }, 1000, "second reel");
+  EXPECT_NEAR(static_cast<double>(h->Now() - started), s.ReelStartIntervalMs + 10, 10);
+  h->RunUntilState(lsSettle, 30000);
 }
 
 TEST_F(LeverPlay, MoneyModeWithoutCreditStartsNothing) {

@@ -215,6 +215,24 @@ TEST_F(Counters, DiscDrumsCountOneDigitAtATime) {
   EXPECT_EQ(Count(), (std::vector<std::int32_t>{120, 220, 320, 420, 520}));
 }
 
+TEST_F(Counters, ADrumStepRollsThirtySixDegreesOverItsHundredAndFiveMs) {
+  auto& s = MachineState;
+  s.Credit = 50;
+  s.CreditTarget = 120;  // counting up: the drums roll the other way
+  const std::int64_t t = shell::FrameTick;
+  // Remaining time r of the step: the roll is r x 100 / 105 x 36 / 100 - 36 degrees.
+  const std::pair<std::int64_t, double> table[] = {{0, 0.0}, {1, 36 - 104 * 36 / 105.0}, {53, 36 - 52 * 36 / 105.0},
+                                                   {104, 36 - 1 * 36 / 105.0}};
+  for (const auto& [after, degrees] : table) {
+    shell::FrameTick = t + after;
+    const auto roll = StepCreditDrums();
+    EXPECT_NEAR(roll.Degrees[0], degrees, 1e-4) << after;
+    EXPECT_EQ(roll.Degrees[1], 0.0f) << after;  // the dollar drum holds until the 10-cent drum wraps
+  }
+  shell::FrameTick = t + 105;
+  EXPECT_EQ(StepCreditDrums().Digit[0], 6);
+}
+
 TEST_F(Counters, DiscLedDigitsMoveTheHighestDigitFirst) {
   auto& s = MachineState;
   s.PlayState = 254;
