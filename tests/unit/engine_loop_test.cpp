@@ -178,6 +178,40 @@ TEST_F(EngineLoop, ResizingTheWindowResetsToTheNewClientSizeAndMovingItDoesNot) 
   EXPECT_EQ(Device().PresentCount(), presents);
 }
 
+TEST_F(EngineLoop, FullScreenSwallowsWindowCommandsAndHidesTheCursorOnlyWhileActiveAndReady) {
+  MakeEngine();
+  engine->Fullscreen = true;
+  ASSERT_EQ(engine->Init(), S_OK);
+  // 1: handled by the scene, no default handling; 0: passed on.
+  struct Case {
+    std::uint32_t message;
+    std::uint64_t wParam;
+    std::int64_t fullScreen, windowed;
+  };
+  const Case cases[] = {
+      {WM_SYSCOMMAND, 0xF000, 1, 0}, {WM_SYSCOMMAND, 0xF010, 1, 0}, {WM_SYSCOMMAND, 0xF030, 1, 0},
+      {WM_SYSCOMMAND, 0xF100, 1, 0}, {WM_SYSCOMMAND, 0xF170, 1, 0}, {WM_SYSCOMMAND, 0xF060, 0, 0},
+      {WM_SETCURSOR, 0, 1, 0},
+  };
+  for (const bool windowed : {false, true}) {
+    if (windowed) {
+      ASSERT_EQ(engine->ChangeDisplayMode(640, 480, 16, false), S_OK);
+    }
+    for (const Case& c : cases) {
+      EXPECT_EQ(engine->WindowProc(TMsg{c.message, c.wParam, 0, 0}), windowed ? c.windowed : c.fullScreen)
+          << std::hex << c.message << " " << c.wParam << (windowed ? " windowed" : " full screen");
+    }
+  }
+  ASSERT_EQ(engine->ChangeDisplayMode(640, 480, 16, true), S_OK);
+  engine->WindowProc(TMsg{WM_SIZE, SIZE_MAXHIDE, 0, 0});
+  EXPECT_FALSE(engine->Active);
+  EXPECT_EQ(engine->WindowProc(TMsg{WM_SETCURSOR, 0, 0, 0}), 0);  // inactive: the cursor may show
+  engine->WindowProc(TMsg{WM_SIZE, SIZE_RESTORED, 0, 0});
+  EXPECT_TRUE(engine->Active);
+  engine->WindowProc(TMsg{WM_ACTIVATEAPP, 0, 0, 0});
+  EXPECT_FALSE(engine->Active);
+}
+
 TEST_F(EngineLoop, TheMainProgramsLifeFromStartToQuit) {
   // As the main program drives the engine: full screen at start, its own
   // restore handler, the mode applied once more, a close that is refused and
