@@ -5,6 +5,7 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace screen;
+using platform::Cp1252;
 
 struct Picture {
   int w = 0, h = 0;
@@ -47,6 +49,55 @@ class DecodingPages : public IFontPageLoader {
   void Commit() override {}
   std::optional<Picture> page;
 };
+
+// The longest hints of the menu pages, in both languages; font 2 must carry
+// each of them within the 800 reference pixels of the layout.
+const std::string kLongHints[] = {
+    Cp1252(u8"ABER DESTO LANGSAMER WIRD DER PC. AUF ÄLTEREN SYSTEMEN DEAKTIVIEREN!").Str(),
+    "THE HIGHER THE VALUE, THE BETTER THE EDGE SMOOTHING WILL BECOME,",
+    Cp1252(u8"JE HÖHER DER WERT, DESTO BESSER WERDEN DIE KANTEN GEGLÄTTET,").Str(),
+    "BUT THE THE PC BECOMES SLOWER. DEACTIVATE ON OLDER SYSTEMS!",
+    Cp1252(u8"WIRD DER PC. WÄHLEN SIE NIEDRIG AUF LANGSAMEN SYSTEMEN!").Str(),
+    "HINWEIS: JE DETAILLIERTER DIE OBJEKTE, DESTO LANGSAMER",
+    Cp1252(u8"SOLLTEN SIE PROBLEME MIT DEN HOCHAUFLÖSENDEN TEXTUREN").Str(),
+    "SETUP LANGUAGE, GRAPHICS, SYSTEM- AND GAME-PARAMETERS",
+    "LEFT MOUSEBUTTON DARKER - RIGHT MOUSEBUTTON BRIGHTER",
+    "EINSTELLUNGEN AM SYSTEM (SPRACHWAHL ETC.) VORNEHMEN",
+    "LINKE MAUSTASTE DUNKLER - RECHTE MAUSTASTE HELLER",
+    "SPRACHE-, GRAFIK-, SYSTEM- UND SPIELEINSTELLUNGEN",
+    Cp1252(u8"LAUTSTÄRKE DER HINTERGRUNDGERÄUSCHE EINSTELLEN").Str(),
+    Cp1252(u8"HABEN, WÄHLEN SIE BITTE DIE NIEDRIGE AUFLÖSUNG!").Str(),
+};
+
+// The widest texts of the pages and game screens, by the font they are set in.
+struct FontText {
+  int font;
+  std::string text;
+};
+const FontText kLongLines[] = {
+    {0, Cp1252(u8"ZURÜCK ZUM HAUPTMENÜ").Str()},
+    {0, "STARTE \"CROWN JEWELS\" /C: 12"},
+    {0, "SYSTEM-EINSTELLUNGEN"},
+    {0, Cp1252(u8"SPIELAUTOMAT WÄHLEN").Str()},
+    {1, "WAHRSCHEINLICHKEITSBERECHNUNGEN"},
+    {1, Cp1252(u8"RETURN ODER AUF MÜNZE KLICKEN: EINSATZ ÄNDERN").Str()},
+    {1, "SPACE ODER HEBEL ANKLICKEN: SPIEL STARTEN"},
+    {1, Cp1252(u8"SPACE: START / STOP-TASTEN DRÜCKEN").Str()},
+    {1, "GELD EINWERFEN, UM WEITERZUSPIELEN..."},
+    {1, Cp1252(u8"CHOOSE LANGUAGE / WÄHLE SPRACHE:").Str()},
+    {1, Cp1252(u8"LAUTSTÄRKE HINTERGRUND: 100").Str()},
+    {1, "BILDSCHIRM: 32 BIT 2560 X 1600"},
+    {1, "ERGEBNIS GESAMT:              1234.56 %"},
+    {2, Cp1252(u8" ZU ERHÖHEN. SOBALD SIE SICH DAS GELD").Str()},
+    {2, Cp1252(u8" MÖGLICH ZU GEWINNEN, UM IHRE PUNKE").Str()},
+    {2, "KLICKEN SIE MIT DER MAUSTASTE AUF DIE"},
+    {3, "INSGESAMT: -$12345.67"},
+    {3, "HISCORE: $12345.67"},
+};
+
+bool AllDrawn(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return CharToGlyph(c) != kNoGlyph; });
+}
 
 class ShippedData : public ::testing::Test {
  protected:
@@ -104,15 +155,20 @@ TEST_F(ShippedData, BothFontSetsLoadAndFitTheLayouts) {
     EXPECT_LE(MenuFonts[0].GlyphHeight, 55);
     EXPECT_LE(MenuFonts[1].GlyphHeight, 38);
     EXPECT_LE(MenuFonts[3].GlyphHeight, 30);
-    HintPanel.Text[1] = platform::Cp1252(u8"ABER DESTO LANGSAMER WIRD DER PC. AUF ÄLTEREN SYSTEMEN DEAKTIVIEREN!").Str();
-    HintPanel.Text[2] = "THE HIGHER THE VALUE, THE BETTER THE EDGE SMOOTHING WILL BECOME,";
-    ParseHintPlacement("1-2,2-2,");
-    EXPECT_LT(HintPanel.Width[1], 800);
-    EXPECT_LT(HintPanel.Width[2], 800);
-    MenuLines[1].Text = platform::Cp1252(u8"RETURN ODER AUF MÜNZE KLICKEN: EINSATZ ÄNDERN").Str();
-    ParseLinePlacement("1-10,");
-    EXPECT_LT(MenuLines[1].Width, 800);
-    EXPECT_GE(MenuLines[1].X, 0);
+    for (const std::string& hint : kLongHints) {
+      EXPECT_TRUE(AllDrawn(hint)) << hint;
+      HintPanel.Text[3] = hint;
+      ParseHintPlacement("3-2,");
+      EXPECT_LE(HintPanel.Width[3], 800) << sets[index] << ": " << hint;
+      EXPECT_GE(HintPanel.X[3], 0) << sets[index] << ": " << hint;
+    }
+    for (const auto& [font, text] : kLongLines) {
+      EXPECT_TRUE(AllDrawn(text)) << text;
+      MenuLines[1].Text = text;
+      ParseLinePlacement(std::string("1-") + static_cast<char>('0' + font) + "0,");
+      EXPECT_LE(MenuLines[1].Width, 800) << sets[index] << " font " << font << ": " << text;
+      EXPECT_GE(MenuLines[1].X, 0) << sets[index] << " font " << font << ": " << text;
+    }
   }
 }
 
