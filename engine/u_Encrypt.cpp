@@ -35,10 +35,7 @@ void TEncrypt::ApplyIfKeyed(std::span<std::uint8_t> data, std::uint8_t mode, std
 
 void TEncrypt::LoadList(std::string_view fileName, std::uint8_t mode, platform::TStringList& list, std::int32_t key,
                         bool useTable, bool keyFromName) const {
-  platform::Bytes data = platform::ReadWholeFile(fileName);
-  const std::int32_t k = keyFromName ? DeriveKey(fileName, key, false) : key;
-  ApplyIfKeyed(data, mode, k, useTable);
-  list = platform::SplitLines(data);
+  list = platform::SplitLines(LoadFileBytes(fileName, mode, key, useTable, keyFromName));
 }
 
 void TEncrypt::SaveList(std::string_view fileName, std::uint8_t mode, const platform::TStringList& list,
@@ -61,10 +58,16 @@ platform::Bytes ScrambleBytes(std::string_view path, std::span<const std::uint8_
   return out;
 }
 
-platform::Bytes LoadScrambledFile(std::string_view path, std::int32_t base) {
-  platform::Bytes data = platform::ReadWholeFile(path);
-  TEncrypt::ApplyIfKeyed(data, kModeUnscramble, TEncrypt::DeriveKey(path, base, false), false);
+platform::Bytes LoadFileBytes(std::string_view fileName, std::uint8_t mode, std::int32_t key, bool useTable,
+                              bool keyFromName) {
+  platform::Bytes data = platform::ReadWholeFile(fileName);
+  const std::int32_t k = keyFromName ? TEncrypt::DeriveKey(fileName, key, false) : key;
+  TEncrypt::ApplyIfKeyed(data, mode, k, useTable);
   return data;
+}
+
+platform::Bytes LoadScrambledFile(std::string_view path, std::int32_t base) {
+  return LoadFileBytes(path, kModeUnscramble, base, false, true);
 }
 
 void SaveScrambledFile(std::string_view path, std::span<const std::uint8_t> plain, std::int32_t base) {

@@ -41,6 +41,11 @@ class TEncrypt {
 
 extern TEncrypt Encryptor;
 
+// A whole file read with the arguments every loader of scrambled files takes:
+// the key derived from the path when keyFromName, the keystream applied in
+// the given mode unless the key is 0.
+platform::Bytes LoadFileBytes(std::string_view fileName, std::uint8_t mode, std::int32_t key, bool useTable,
+                              bool keyFromName);
 // The plain bytes of a scrambled file (derive the key from the path, read, unscramble).
 platform::Bytes LoadScrambledFile(std::string_view path, std::int32_t base = FileKey);
 // Scrambles the bytes under the path's key and writes them atomically.

@@ -130,9 +130,7 @@ void TKWModel::Destroy() {
 
 HRESULT TKWModel::LoadFromFile(std::string_view fileName, std::uint8_t mode, std::int32_t key, bool useTable,
                                bool keyFromName, bool mirrorU) {
-  platform::Bytes bytes = platform::ReadWholeFile(fileName);
-  const std::int32_t k = keyFromName ? TEncrypt::DeriveKey(fileName, key, false) : key;
-  TEncrypt::ApplyIfKeyed(bytes, mode, k, useTable);
+  const platform::Bytes bytes = LoadFileBytes(fileName, mode, key, useTable, keyFromName);
   return LoadFromStream(bytes, mirrorU);
 }
 

@@ -79,14 +79,6 @@ bool FitWaveChunks(std::span<const std::uint8_t> in, platform::Bytes& out) {
   return true;
 }
 
-platform::Bytes ReadPlainFile(std::string_view fileName, std::uint8_t mode, std::int32_t key, bool useTable,
-                              bool keyFromName) {
-  platform::Bytes data = platform::ReadWholeFile(fileName);
-  const std::int32_t k = keyFromName ? TEncrypt::DeriveKey(fileName, key, false) : key;
-  TEncrypt::ApplyIfKeyed(data, mode, k, useTable);
-  return data;
-}
-
 }  // namespace
 
 HRESULT DecodeSoundFile(std::span<const std::uint8_t> bytes, TDecodedSound& out) {
@@ -276,7 +268,7 @@ TOggSegment* TKWMusicEngine::MusicSlot(std::int32_t index) const {
 HRESULT TKWMusicEngine::LoadSound(std::string_view fileName, std::int32_t index, std::uint8_t mode,
                                   std::int32_t key, bool useTable, bool keyFromName) {
   if (!DeviceOpen()) return kSoundNotInitialized;
-  const platform::Bytes plain = ReadPlainFile(fileName, mode, key, useTable, keyFromName);
+  const platform::Bytes plain = LoadFileBytes(fileName, mode, key, useTable, keyFromName);
   return SetSound(plain, index, HasMidiExtension(fileName));
 }
 
@@ -342,7 +334,7 @@ void TKWMusicEngine::SetSoundFrequency(std::uint32_t hz, std::int32_t index) {
 HRESULT TKWMusicEngine::LoadMusic(std::string_view fileName, std::int32_t index, std::uint8_t mode,
                                   std::int32_t key, bool useTable, bool keyFromName) {
   if (!DeviceOpen()) return kSoundNotInitialized;
-  return SetMusic(ReadPlainFile(fileName, mode, key, useTable, keyFromName), index);
+  return SetMusic(LoadFileBytes(fileName, mode, key, useTable, keyFromName), index);
 }
 
 HRESULT TKWMusicEngine::SetMusic(platform::Bytes bytes, std::int32_t index) {

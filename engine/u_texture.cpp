@@ -10,15 +10,7 @@ using namespace platform;
 
 HRESULT LoadTexture(std::string_view fileName, D3DCOLOR colorKey, std::uint32_t mipLevels, TKWTexture& tex,
                     std::uint8_t mode, std::int32_t key, bool useTable, bool keyFromName) {
-  Bytes bytes;
-  if (keyFromName && mode == kModeUnscramble && !useTable) {
-    bytes = LoadScrambledFile(fileName, key);
-  } else {
-    if (keyFromName) key = TEncrypt::DeriveKey(fileName, key, false);
-    bytes = ReadWholeFile(fileName);
-    TEncrypt::ApplyIfKeyed(bytes, mode, key, useTable);
-  }
-  return TextureFromStream(bytes, colorKey, mipLevels, tex);
+  return TextureFromStream(LoadFileBytes(fileName, mode, key, useTable, keyFromName), colorKey, mipLevels, tex);
 }
 
 HRESULT TextureFromStream(std::span<const std::uint8_t> bytes, D3DCOLOR colorKey, std::uint32_t mipLevels,
