@@ -433,6 +433,23 @@ TEST_F(DiscPlay, SimulatedGamesRunWithoutSoundsDeadlinesOrLadder) {
   EXPECT_LT(h->Now() - t0, 3 * 400);
 }
 
+TEST_F(DiscPlay, SimulatedLightRunAwardIsCollectedInTheFirstRiskTick) {
+  shell::GameMode = shell::gmSimulation;
+  h->simulation = true;
+  auto& s = MachineState;
+  const auto st = testsupport::FindDiscStops(
+      [](int, const TMachineState& m) { return m.PlayState == dsLightRunStart && m.SpecialGamesPending == 0; });
+  s.PlayState = dsReady;
+  s.SpecialGamesCap = 100;
+  ScriptStops(st);
+  rnd->Reserve(123, 53);  // target 5: 8 special games, a ladder step
+  h->RunUntilState(dsRisk, 2000);
+  EXPECT_EQ(s.RiskBlinkCount, 255);
+  h->Frame();
+  EXPECT_EQ(s.PlayState, dsSettleAfterRisk);
+  EXPECT_EQ(s.SpecialGamesTarget, 8);
+}
+
 TEST_F(DiscPlay, SimulatedWinsGoToTheSimulationMoney) {
   shell::GameMode = shell::gmSimulation;
   h->simulation = true;
