@@ -103,9 +103,7 @@ TPictureSize TEngineEffectsBackend::Size(TPictureSlot slot) {
   return {t.Width, t.Height};
 }
 
-std::int32_t TEngineEffectsBackend::ScreenWidth() {
-  return engine::Engine != nullptr ? static_cast<std::int32_t>(engine::Engine->ScreenWidth) : screen::ScreenWidth;
-}
+std::int32_t TEngineEffectsBackend::ScreenWidth() { return LayoutScreenWidth(); }
 
 std::int32_t TEngineEffectsBackend::ScreenHeight() {
   return engine::Engine != nullptr ? static_cast<std::int32_t>(engine::Engine->ScreenHeight) : screen::ScreenHeight;
