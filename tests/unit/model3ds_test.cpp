@@ -356,6 +356,7 @@ TEST_F(ModelTest, TreeFollowsTheClimbRule) {
       {{-1, 0, -1, 0}, "root {0 {1}, 2, 3}"},
       {{-1, 2, -1}, "root {0 {1}, 2}"},
       {{-1, 0, 1, 2, 1, 900}, "root {0 {1 {2 {3}, 4 {5}}}}"},
+      {{-7, 0}, "root {0 {1}}"},
   };
   for (const Case& c : cases) {
     std::vector<T3DObject> objects;
