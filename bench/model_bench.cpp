@@ -65,6 +65,45 @@ void BM_ReadOnlyPerMiB(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadOnlyPerMiB)->Unit(benchmark::kMillisecond);
 
+// About 1.1 MiB of 40,000 named objects and as many keyframer nodes, none
+// naming an object: each node looks its name up among all objects.
+void BM_ReadManyNodes(benchmark::State& state) {
+  platform::Bytes editor;
+  const auto u16 = [](platform::Bytes& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  const auto u32 = [](platform::Bytes& b, std::size_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  const auto chunk = [&](platform::Bytes& out, unsigned chunkId, const platform::Bytes& content) {
+    u16(out, chunkId);
+    u32(out, content.size() + 6);
+    out.insert(out.end(), content.begin(), content.end());
+  };
+  chunk(editor, engine::chunk3ds::kMeshVersion, {3, 0, 0, 0});
+  platform::Bytes keyframer;
+  for (int i = 0; i < 40000; ++i) {
+    chunk(editor, engine::chunk3ds::kObject, {'A', 0});
+    platform::Bytes node;
+    chunk(node, engine::chunk3ds::kNodeHeader, {'B', 0, 0, 0, 0, 0, 0xFF, 0xFF});
+    chunk(keyframer, engine::chunk3ds::kObjectNode, node);
+  }
+  platform::Bytes content;
+  chunk(content, engine::chunk3ds::kEditor, editor);
+  chunk(content, engine::chunk3ds::kKeyframer, keyframer);
+  platform::Bytes bytes;
+  chunk(bytes, engine::chunk3ds::kMain, content);
+  for (auto _ : state) {
+    engine::T3DModel scene;
+    engine::T3DSLoader loader;
+    if (!loader.Load(bytes, scene)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(scene.Objects.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadManyNodes)->Unit(benchmark::kMillisecond);
+
 // 5,000 triangles: 10 cylinders of 125 segments (2 x 125 side + 2 x 125 cap
 // triangles each). A ray that misses tests them all; a ray at the last
 // object tests nearly all.

@@ -65,6 +65,8 @@ bool T3DSLoader::Load(std::span<const std::uint8_t> stream, T3DModel& model) {
   pos_ = 0;
   model_ = &model;
   keyIndex_.clear();
+  objectByName_.clear();
+  materialByName_.clear();
   error_.clear();
   try {
     Level file;
@@ -88,6 +90,8 @@ bool T3DSLoader::Load(std::span<const std::uint8_t> stream, T3DModel& model) {
   data_ = {};
   model_ = nullptr;
   keyIndex_.clear();
+  objectByName_.clear();
+  materialByName_.clear();
   return error_.empty();
 }
 
@@ -106,13 +110,17 @@ void T3DSLoader::ReadMain(Level& parent, int depth) {
         keyIndex_.emplace_back();
         const std::size_t index = model_->Objects.size() - 1;
         ReadString(c, model_->Objects[index].Name);
+        objectByName_.try_emplace(model_->Objects[index].Name, index);
         ReadObject(c, index, depth + 1);
         break;
       }
       case chunk3ds::kMaterial: {
         model_->Materials.emplace_back();
         model_->MaterialCount = static_cast<std::int32_t>(model_->Materials.size());
-        ReadMaterial(c, model_->Materials.size() - 1, depth + 1);
+        const std::size_t index = model_->Materials.size() - 1;
+        ReadMaterial(c, index, depth + 1);
+        // Its name is final now: only its own chunk names it.
+        materialByName_.try_emplace(platform::UpperAscii(model_->Materials[index].Name), index);
         break;
       }
       case chunk3ds::kKeyframer:
@@ -290,13 +298,13 @@ void T3DSLoader::ReadFaceMaterial(Level& c, T3DObject& object) {
   ReadString(c, name);
   const auto& materials = model_->Materials;
   if (!materials.empty()) {
-    object.MaterialIndex = -1;
-    for (std::size_t i = 0; i < materials.size(); ++i) {
-      if (platform::CompareTextAscii(materials[i].Name, name) == 0) {
-        object.MaterialIndex = static_cast<std::int32_t>(i);
-        if (!materials[i].MapName.empty()) object.Textured = true;
-        break;
-      }
+    // The first material of that name, ignoring case.
+    const auto match = materialByName_.find(platform::UpperAscii(name));
+    if (match == materialByName_.end()) {
+      object.MaterialIndex = -1;
+    } else {
+      object.MaterialIndex = static_cast<std::int32_t>(match->second);
+      if (!materials[match->second].MapName.empty()) object.Textured = true;
     }
   }
   Skip(c);
@@ -340,13 +348,8 @@ void T3DSLoader::ReadDiffuse(Level& c, T3DMaterial& material) {
 void T3DSLoader::ReadNodeHeader(Level& c, NodeState& node) {
   std::string name;
   ReadString(c, name);
-  node.object = -1;
-  for (std::size_t i = 0; i < model_->Objects.size(); ++i) {
-    if (model_->Objects[i].Name == name) {
-      node.object = static_cast<std::int64_t>(i);
-      break;
-    }
-  }
+  const auto match = objectByName_.find(name);
+  node.object = match == objectByName_.end() ? -1 : static_cast<std::int64_t>(match->second);
   if (node.object < 0) {
     Skip(c);
     return;

@@ -186,6 +186,10 @@ class T3DSLoader {
   T3DModel* model_ = nullptr;
   // Per object and track: frame -> index of the key stored for it.
   std::vector<std::array<std::unordered_map<std::uint16_t, std::size_t>, 3>> keyIndex_;
+  // The first object of each name, and the first material of each upper-cased
+  // name: a node or a face-material group finds its match without a scan.
+  std::unordered_map<std::string, std::size_t> objectByName_;
+  std::unordered_map<std::string, std::size_t> materialByName_;
   std::string error_;
 };
 

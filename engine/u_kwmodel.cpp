@@ -203,7 +203,8 @@ void TKWModel::BuildTree() {
   for (std::int32_t i = 0; i < ObjectCount; ++i) {
     TKWSingleObject& object = *Objects[static_cast<std::size_t>(i)];
     TObjectTree* parent = current;
-    if (object.Parent < i - 1) {
+    // The root has nowhere to climb: a first object with any parent below -1 stays there.
+    if (object.Parent < i - 1 && current->Parent != nullptr) {
       parent = current->Parent;
       while (parent->Parent != nullptr && parent->Index != object.Parent) parent = parent->Parent;
     }

@@ -165,6 +165,8 @@ TEST(ThreeDSReader, FaceMaterialGroupsChooseTheMaterial) {
       {"unknown name", {plain}, {"Other"}, -1, false},
       {"before any material keeps 0", {}, {"Plain"}, 0, false},
       {"the last group wins, Textured stays", {plain, mapped}, {"mapped", "plain"}, 0, true},
+      {"the first of two names equal but for case",
+       {plain, Material("PLAIN", Chunk(id::kTextureMap, Chunk(id::kMapFileName, Str("p.bmp"))))}, {"pLaIn"}, 0, false},
   };
   for (const Case& c : cases) {
     Bytes groups;
@@ -187,7 +189,7 @@ TEST(ThreeDSReader, KeyframerNodesParentsAndKeys) {
       Chunk(id::kRotationTrack, Cat({TrackHead(2), U32(0), U16(0), F32(platform::D3DX_PI / 2), Vec(0, 0, 1), U32(20),
                                      U16(0), F32(platform::D3DX_PI / 2), Vec(0, 0, 1)}));
   const Bytes scales = Chunk(id::kScaleTrack, Cat({TrackHead(1), PositionKey(0x10005, 2, 3, 4)}));
-  const Bytes file = Main({Editor({Triangle("A"), Triangle("B"), Triangle("C")}),
+  const Bytes file = Main({Editor({Triangle("A"), Triangle("B"), Triangle("C"), Triangle("A")}),
                            Chunk(id::kKeyframer, Cat({Chunk(id::kFrameRange, Cat({U32(5), U32(80)})),
                                                       Node("A", 0xFFFF, Cat({positions, rotations, scales})),
                                                       Node("B", 2, Chunk(id::kPivot, Vec(1, 2, 3))),
@@ -204,6 +206,9 @@ TEST(ThreeDSReader, KeyframerNodesParentsAndKeys) {
   EXPECT_EQ(b.Parent, 2);
   EXPECT_EQ(c.Parent, 1);
   EXPECT_TRUE(c.PositionKeys.empty());
+  // A second object of the same name: the node belongs to the first.
+  EXPECT_EQ(r.model.Objects[3].Parent, 0);
+  EXPECT_TRUE(r.model.Objects[3].PositionKeys.empty());
   EXPECT_EQ(b.Pivot, D3DXVECTOR3(1, 3, 2));
   // Frame 0 twice: one key, holding the second value, in the first place.
   ASSERT_EQ(a.PositionKeys.size(), 2u);
@@ -351,6 +356,7 @@ TEST_F(ModelTest, TreeFollowsTheClimbRule) {
       {{-1, 0, -1, 0}, "root {0 {1}, 2, 3}"},
       {{-1, 2, -1}, "root {0 {1}, 2}"},
       {{-1, 0, 1, 2, 1, 900}, "root {0 {1 {2 {3}, 4 {5}}}}"},
+      {{-7, 0}, "root {0 {1}}"},
   };
   for (const Case& c : cases) {
     std::vector<T3DObject> objects;

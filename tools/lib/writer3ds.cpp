@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "engine/u_helperfunctions.h"
 #include "engine/u_kw3dsloader.h"
 #include "platform/checked.h"
 
@@ -162,11 +163,6 @@ std::vector<VectorKey> OrDefault(const std::vector<VectorKey>& keys, const D3DXV
 
 std::vector<OrientationKey> OrDefault(const std::vector<OrientationKey>& keys) {
   return keys.empty() ? std::vector<OrientationKey>{{0, platform::D3DXQuaternionIdentity()}} : keys;
-}
-
-D3DXMATRIX PoseMatrix(const D3DXVECTOR3& p, const D3DXQUATERNION& r, const D3DXVECTOR3& s) {
-  return platform::D3DXMatrixScaling(s.x, s.y, s.z) * platform::D3DXMatrixRotationQuaternion(r) *
-         platform::D3DXMatrixTranslation(p.x, p.y, p.z);
 }
 
 // Angle and axis of a rotation (angle 0 about x for none).
@@ -333,7 +329,8 @@ platform::Bytes Write3DS(const Scene& scene) {
     const D3DXVECTOR3 s = OrDefault(o.scaleKeys, {1, 1, 1}).front().value;
     const D3DXQUATERNION r = platform::D3DXQuaternionNormalize(OrDefault(o.rotationKeys).front().orientation);
     if (s.x == 0 || s.y == 0 || s.z == 0) throw GameError("object \"" + o.name + "\" starts with a zero scale");
-    const D3DXMATRIX local = PoseMatrix(p, r, s);
+    D3DXMATRIX local;
+    engine::MakeSRTMatrix(p, r, s, local);  // the pose as the game builds it
     world[i] = o.parent < 0 ? local : local * world[static_cast<std::size_t>(o.parent)];
   }
 
