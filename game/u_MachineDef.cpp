@@ -344,6 +344,7 @@ class TDefinitionReader {
 
   void ReadSeriesLamps() {
     m_.AngleOrigin = static_cast<float>(in_.Real(96) * std::numbers::pi / 180.0);
+    if (!std::isfinite(m_.AngleOrigin)) in_.FailValue(96, "decimal number out of range");
     m_.SeriesLampZ = in_.Decimal(98);
     for (int k = 0; k < kSeriesLampMax; ++k) {
       m_.SeriesLampX[k] = in_.Decimal(99 + 2 * k);
