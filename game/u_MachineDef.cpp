@@ -107,9 +107,7 @@ class TDefinitionLines {
 
   bool Boolean(int line) const {
     const std::string upper = platform::UpperAscii(Text(line));
-    std::string_view s = upper;
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    const std::string_view s = TrimBlanks(upper);
     if (s == "TRUE") return true;
     if (s == "FALSE") return false;
     const auto value = ParseDecimal(s);
