@@ -107,9 +107,7 @@ class TDefinitionLines {
 
   bool Boolean(int line) const {
     const std::string upper = platform::UpperAscii(Text(line));
-    std::string_view s = upper;
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    const std::string_view s = TrimBlanks(upper);
     if (s == "TRUE") return true;
     if (s == "FALSE") return false;
     const auto value = ParseDecimal(s);
@@ -344,6 +342,7 @@ class TDefinitionReader {
 
   void ReadSeriesLamps() {
     m_.AngleOrigin = static_cast<float>(in_.Real(96) * std::numbers::pi / 180.0);
+    if (!std::isfinite(m_.AngleOrigin)) in_.FailValue(96, "decimal number out of range");
     m_.SeriesLampZ = in_.Decimal(98);
     for (int k = 0; k < kSeriesLampMax; ++k) {
       m_.SeriesLampX[k] = in_.Decimal(99 + 2 * k);

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <span>
 #include <utility>
 
 #include "engine/u_Encrypt.h"
+#include "game/u_GameLines.h"
 #include "game/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "game/u_TextValues.h"
@@ -247,10 +247,7 @@ std::string HiscoreDate(std::time_t when) {
 
 std::string HiscoreText(bool leverMachine, std::string_view date) {
   if (!leverMachine) return std::to_string(HiscorePoints) + " / " + std::string(date);
-  const std::int64_t amount = std::llabs(static_cast<std::int64_t>(BestBalance));
-  char cents[3];
-  std::snprintf(cents, sizeof cents, "%02d", static_cast<int>(amount % 100));
-  return "$" + std::to_string(amount / 100) + "." + cents + " / " + std::string(date);
+  return MoneyText(BestBalance) + " / " + std::string(date);
 }
 
 void TMainGame::LoadSaveHiscore(bool Load, std::string& Text) {
@@ -309,8 +306,7 @@ TCheatValues ReadCheatLines(const platform::TStringList& lines, std::string_view
 }
 
 std::optional<std::array<std::uint8_t, 3>> CheatStops(std::string_view line) {
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  line = TrimBlanks(line);
   if (line.size() != 6) return std::nullopt;
   for (const char ch : line) {
     if (ch < '0' || ch > '9') return std::nullopt;

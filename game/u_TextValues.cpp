@@ -6,13 +6,13 @@
 
 namespace game {
 
-namespace {
-
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
+
+namespace {
 
 // Strips a leading "+" (from_chars takes only "-"); "+-1" stays invalid.
 std::string_view StripPlus(std::string_view s) {

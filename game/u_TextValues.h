@@ -10,6 +10,8 @@
 
 namespace game {
 
+// The text without the blanks (spaces, tabs) around it.
+std::string_view TrimBlanks(std::string_view text);
 // A whole number; empty when the text is no number or does not fit 64 bits.
 std::optional<std::int64_t> ParseInteger(std::string_view text);
 // A finite decimal number ("1.5", "-0.25", "2e3"); empty for anything else,

@@ -281,6 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"DISCTEST.txt", 67, "yes", "not a boolean"},
         TBadLine{"LEVERTEST.txt", 93, "111000111", "more than 8"},
         TBadLine{"LEVERTEST.txt", 94, "1010", "fewer than 5"},
+        TBadLine{"DISCTEST.txt", 96, "1e41", "out of range"},  // beyond float32 in radians
         TBadLine{"DISCTEST.txt", 125, "8", "series group ends beyond"},  // 8 lamps in use
         TBadLine{"DISCTEST.txt", 128, "-1", "out of range 0.."},
         TBadLine{"DISCTEST.txt", 184, "41", "out of range 0..40"},
