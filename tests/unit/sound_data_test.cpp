@@ -99,7 +99,7 @@ TEST(ShippedSounds, EachFamilyLoopsTheSoundsItsGameLoops) {
 // has ended when the next one starts (a blink still sounding would take the
 // next blink's tone).
 TEST(ShippedSounds, TheRiskBlinkEndsWithinTheBlinkIntervalOfEveryShippedMachine) {
-  const auto& blink = tools::MachineSounds("M", MachineFamily::Lever)[10].samples;
+  const auto blink = tools::MachineSounds("M", MachineFamily::Lever)[10].samples;
   const auto files = ShippedDefinitions();
   ASSERT_FALSE(files.empty());
   for (const auto& file : files) {
@@ -120,8 +120,11 @@ TEST(ShippedSounds, MachinesSoundDistinctAndTheBlinkIsAClean441HzTone) {
   const auto b = tools::MachineSounds("COMET", MachineFamily::Disc);
   ASSERT_EQ(a.size(), 16u);
   // Within a machine, no two sounds are alike.
-  for (std::size_t i = 0; i < a.size(); ++i)
-    for (std::size_t j = i + 1; j < a.size(); ++j) EXPECT_NE(a[i].samples, a[j].samples) << i << " " << j;
+  ASSERT_EQ(b.size(), 16u);
+  for (const auto* m : {&a, &b})
+    for (std::size_t i = 0; i < m->size(); ++i)
+      for (std::size_t j = i + 1; j < m->size(); ++j)
+        EXPECT_NE((*m)[i].samples, (*m)[j].samples) << (*m)[i].gamePath << " " << (*m)[j].gamePath;
   // Every machine shares the blink tone, so one tone table fits all.
   EXPECT_EQ(a[10].samples, b[10].samples);
   const auto& blink = a[10].samples;
