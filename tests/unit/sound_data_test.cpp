@@ -163,6 +163,15 @@ TEST(ShippedSounds, TheDataToolWritesExactlyTheSoundFiles) {
     EXPECT_TRUE(platform::FileExists(std::string("SOUNDS\\") + m + "\\15.R7V"));
   }
   EXPECT_FALSE(platform::ResolvePath("SOUNDS\\notes").has_value());
+  // Each machine's set follows the family its definition names.
+  for (auto [m, family] : {std::pair{"COMET", MachineFamily::Disc}, std::pair{"CROWN", MachineFamily::Lever}}) {
+    const auto want = tools::MachineSounds(m, family);
+    for (int n : {4, 8})
+      EXPECT_EQ(engine::LoadScrambledFile(want[static_cast<std::size_t>(n)].gamePath),
+                tools::MakeWaveFile(tools::synth::ToPcm16(want[static_cast<std::size_t>(n)].samples), 1,
+                                    tools::kSoundRate))
+          << m << " " << n;
+  }
 
   // The engine loads every one of them into the slots the game uses.
   engine::TKWMusicEngine engine;
