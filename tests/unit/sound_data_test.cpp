@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,8 @@
 
 #include "engine/u_Encrypt.h"
 #include "engine/u_music.h"
+#include "game/u_MachineDef.h"
+#include "game/u_MachineState.h"
 #include "platform/files.h"
 #include "platform/openal_audio.h"
 #include "tests/support/temp_dir.h"
@@ -23,10 +27,26 @@ namespace {
 namespace fs = std::filesystem;
 using tools::GeneratedSound;
 
+using tools::MachineFamily;
+
 std::vector<GeneratedSound> AllSounds() {
   auto sounds = tools::SharedSounds();
-  for (auto& s : tools::MachineSounds("Goldstar")) sounds.push_back(std::move(s));
+  for (auto& s : tools::MachineSounds("CROWN", MachineFamily::Lever)) sounds.push_back(std::move(s));
+  for (auto& s : tools::MachineSounds("COMET", MachineFamily::Disc)) sounds.push_back(std::move(s));
   return sounds;
+}
+
+// The shipped machine definitions, read by the game's reader.
+std::vector<fs::path> ShippedDefinitions() {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(fs::path(SLOT_SOURCE_DIR) / "data" / "Machines"))
+    if (e.path().extension() == ".txt") files.push_back(e.path());
+  return files;
+}
+void ReadDefinition(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const platform::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  game::ReadMachineDefinition(platform::SplitLines(bytes), file.string());
 }
 
 double Db(double x) { return 20 * std::log10(std::max(x, 1e-9)); }
@@ -51,18 +71,65 @@ TEST(ShippedSounds, LevelsEndsAndLoopSeams) {
   }
 }
 
+// A note cut off while it still sounds (a later note of the same sound takes
+// over) ends softly instead of with a click.
+TEST(ShippedSounds, ANoteCutBeforeItHasDiedEndsAtSilence) {
+  const tools::synth::Partial held[] = {{1.0, 1.0, 0.0}};
+  const auto note = tools::synth::Tone(1234.5, 0.05, tools::kSoundRate, held);
+  ASSERT_GT(tools::synth::PeakOf(note), 0.9f);
+  EXPECT_LT(std::abs(note.back()), 0.01f);
+  EXPECT_LT(std::abs(note.front()), 0.01f);
+}
+
+// The game loops sound 8 for a lever machine's jackpot and sound 4 while a disc
+// machine's games follow each other; the other of the two is played once.
+TEST(ShippedSounds, EachFamilyLoopsTheSoundsItsGameLoops) {
+  const std::pair<MachineFamily, std::array<bool, 16>> table[] = {
+      {MachineFamily::Lever, {0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0}},
+      {MachineFamily::Disc, {0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
+  };
+  for (const auto& [family, loops] : table) {
+    const auto sounds = tools::MachineSounds("M", family);
+    ASSERT_EQ(sounds.size(), 16u);
+    for (std::size_t n = 0; n < 16; ++n) EXPECT_EQ(sounds[n].loops, loops[n]) << sounds[n].gamePath;
+  }
+}
+
+// Each blink sounds on its own: slowed to a machine's lowest tone, the blink
+// has ended when the next one starts (a blink still sounding would take the
+// next blink's tone).
+TEST(ShippedSounds, TheRiskBlinkEndsWithinTheBlinkIntervalOfEveryShippedMachine) {
+  const auto blink = tools::MachineSounds("M", MachineFamily::Lever)[10].samples;
+  const auto files = ShippedDefinitions();
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    ReadDefinition(file);
+    const auto& s = game::MachineState;
+    int lowest = INT_MAX;
+    for (int p = 1; p <= 25; ++p)
+      if (s.RiskToneTable[p] > 0) lowest = std::min(lowest, s.RiskToneTable[p]);
+    ASSERT_NE(lowest, INT_MAX);
+    const double seconds = static_cast<double>(blink.size()) / lowest;
+    EXPECT_LE(seconds * 1000.0, s.RiskBlinkMs);
+  }
+}
+
 TEST(ShippedSounds, MachinesSoundDistinctAndTheBlinkIsAClean441HzTone) {
-  const auto a = tools::MachineSounds("Goldstar");
-  const auto b = tools::MachineSounds("Tornado");
+  const auto a = tools::MachineSounds("CROWN", MachineFamily::Lever);
+  const auto b = tools::MachineSounds("COMET", MachineFamily::Disc);
   ASSERT_EQ(a.size(), 16u);
   // Within a machine, no two sounds are alike.
-  for (std::size_t i = 0; i < a.size(); ++i)
-    for (std::size_t j = i + 1; j < a.size(); ++j) EXPECT_NE(a[i].samples, a[j].samples) << i << " " << j;
+  ASSERT_EQ(b.size(), 16u);
+  for (const auto* m : {&a, &b})
+    for (std::size_t i = 0; i < m->size(); ++i)
+      for (std::size_t j = i + 1; j < m->size(); ++j)
+        EXPECT_NE((*m)[i].samples, (*m)[j].samples) << (*m)[i].gamePath << " " << (*m)[j].gamePath;
   // Every machine shares the blink tone, so one tone table fits all.
   EXPECT_EQ(a[10].samples, b[10].samples);
   const auto& blink = a[10].samples;
   // Exactly periodic: 50 samples a period at 22050 Hz, in the held part.
-  for (std::size_t i = 1300; i < 3250; ++i) ASSERT_NEAR(blink[i], blink[i + 50], 1e-4f) << i;
+  for (std::size_t i = 600; i < 1820; ++i) ASSERT_NEAR(blink[i], blink[i + 50], 1e-4f) << i;
   double best = 0, bestF = 0;
   for (double f = 300; f < 1000; f += 3) {
     double re = 0, im = 0;
@@ -81,8 +148,7 @@ TEST(ShippedSounds, MachinesSoundDistinctAndTheBlinkIsAClean441HzTone) {
 TEST(ShippedSounds, TheDataToolWritesExactlyTheSoundFiles) {
   testsupport::TempDir dir;
   fs::create_directories("src/Machines");
-  std::ofstream("src/Machines/Goldstar.txt") << "x";
-  std::ofstream("src/Machines/Tornado.txt") << "x";
+  for (const auto& file : ShippedDefinitions()) fs::copy_file(file, fs::path("src/Machines") / file.filename());
   std::ofstream("src/Machines/notes.doc") << "x";
   const tools::BuildContext ctx{"src", "out", engine::FileKey};
   tools::BuildSounds(ctx);
@@ -91,12 +157,21 @@ TEST(ShippedSounds, TheDataToolWritesExactlyTheSoundFiles) {
   EXPECT_EQ(menu, (platform::TStringList{"S0.R7V", "S1.R7V", "S2.R7V", "S3.R7V", "S4.R7V", "S5.R7V"}));
   EXPECT_TRUE(platform::FileExists("SOUNDS\\X.R7V"));
   EXPECT_TRUE(platform::FileExists("SOUNDS\\X\\0.R7V"));
-  for (const char* m : {"Goldstar", "Tornado"}) {
+  for (const char* m : {"COMET", "CROWN"}) {
     const auto files = platform::ListFiles(std::string("SOUNDS\\") + m + "\\*.R7V");
     EXPECT_EQ(files.size(), 16u) << m;
     EXPECT_TRUE(platform::FileExists(std::string("SOUNDS\\") + m + "\\15.R7V"));
   }
   EXPECT_FALSE(platform::ResolvePath("SOUNDS\\notes").has_value());
+  // Each machine's set follows the family its definition names.
+  for (auto [m, family] : {std::pair{"COMET", MachineFamily::Disc}, std::pair{"CROWN", MachineFamily::Lever}}) {
+    const auto want = tools::MachineSounds(m, family);
+    for (int n : {4, 8})
+      EXPECT_EQ(engine::LoadScrambledFile(want[static_cast<std::size_t>(n)].gamePath),
+                tools::MakeWaveFile(tools::synth::ToPcm16(want[static_cast<std::size_t>(n)].samples), 1,
+                                    tools::kSoundRate))
+          << m << " " << n;
+  }
 
   // The engine loads every one of them into the slots the game uses.
   engine::TKWMusicEngine engine;
@@ -108,7 +183,7 @@ TEST(ShippedSounds, TheDataToolWritesExactlyTheSoundFiles) {
   };
   EXPECT_EQ(load("SOUNDS\\X.R7V", 1), engine::kSoundOk);
   for (int n = 0; n < 6; ++n) EXPECT_EQ(load("SOUNDS\\S" + std::to_string(n) + ".R7V", n + 2), engine::kSoundOk);
-  for (int n = 0; n < 16; ++n) EXPECT_EQ(load("SOUNDS\\Goldstar\\" + std::to_string(n) + ".R7V", n + 8), engine::kSoundOk);
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(load("SOUNDS\\CROWN\\" + std::to_string(n) + ".R7V", n + 8), engine::kSoundOk);
   EXPECT_EQ(engine.SoundSlotCount(), 23);
   fs::current_path(dir.Path());
 }

@@ -111,7 +111,8 @@ Buffer Tone(double hz, double seconds, int rate, std::span<const Partial> partia
       out[i] += static_cast<float>(p.amp * env * std::sin(kTwoPi * f * t));
     }
   }
-  FadeEnds(out, Samples(attack, rate), 0);
+  // A note cut before it has died away ends with a short fade, not a click.
+  FadeEnds(out, Samples(attack, rate), Samples(0.004, rate));
   return out;
 }
 

@@ -78,7 +78,7 @@ inline double Pluck(double t, double a, double d) { return t < a ? t / a : std::
 double Adsr(double t, double a, double d, double s, double releaseAt, double release);
 
 // Additive tone: partials at multiples of f with given amplitudes, each with its
-// own decay time (0: no decay).
+// own decay time (0: no decay); it fades in over attack and out over its last 4 ms.
 struct Partial {
   double ratio;
   double amp;

@@ -142,7 +142,7 @@ Buffer CounterStep(const Voice& v) {
   return Finish(std::move(b), -4.0);
 }
 
-// Two soft mechanical knocks; silent at both ends, so it also loops.
+// Lever machine, sound 4: two soft mechanical knocks as the bet is taken.
 Buffer BetTaken(const Voice& v) {
   Buffer b(N(0.5), 0.0f);
   synth::MixInto(b, Mallet(233 * v.pitch, 0.2, 0.05), 0, 1.0f);
@@ -215,12 +215,12 @@ Buffer ReelStart(const Voice& v) {
 // The blink tone, the same on every machine: a clean 441 Hz tone (exactly 50
 // samples per period) whose pitch the risk ladder sets by playback rate.
 Buffer RiskBlink(const Voice& /*v*/) {
-  const std::size_t n = N(0.2);
+  const std::size_t n = N(kRiskBlinkSeconds);
   Buffer b(n);
   for (std::size_t i = 0; i < n; ++i) {
     const double t = T(i);
     const double x = synth::kTwoPi * kRiskBlinkHz * t;
-    const double env = synth::Adsr(t, 0.005, 0.05, 0.7, 0.15, 0.05);
+    const double env = synth::Adsr(t, 0.004, 0.02, 0.75, kRiskBlinkSeconds - 0.025, 0.025);
     b[i] = static_cast<float>(env * (std::sin(x) + 0.18 * std::sin(2 * x) + 0.06 * std::sin(3 * x)));
   }
   synth::NormalizePeak(b, -3.0);
@@ -254,6 +254,36 @@ Buffer RiskLost(const Voice& v) {
     synth::MixInto(b, n, N(0.25 * k), 1.0f);
   }
   return Finish(std::move(b));
+}
+
+// Disc machine, sound 4: the works running while games follow each other, a
+// quiet hum that swells once a second and two soft relay ticks; looped.
+Buffer GameRunLoop(const Voice& v) {
+  const std::size_t length = N(1.0);
+  Buffer b(length + N(0.1), 0.0f);
+  synth::MixInto(b, NoiseClick(900 * v.brightness, 3.0, 0.004, 0.04, v.seed + 30), 0, 1.0f);
+  synth::MixInto(b, NoiseClick(700 * v.brightness, 3.0, 0.004, 0.04, v.seed + 31), length / 2, 0.7f);
+  Buffer loop = Circular(b, length, 0.0);
+  // Whole-hertz partials and a 1 Hz swell repeat exactly every second.
+  const double base = std::round(98.0 * v.pitch);
+  for (std::size_t i = 0; i < length; ++i) {
+    const double t = T(i);
+    const double swell = 0.75 + 0.25 * std::cos(synth::kTwoPi * t);
+    const double hum = std::sin(synth::kTwoPi * base * t) + 0.3 * std::sin(synth::kTwoPi * 2 * base * t) +
+                       0.12 * std::sin(synth::kTwoPi * 3 * base * t);
+    loop[i] = loop[i] * 0.5f + static_cast<float>(0.18 * swell * hum);
+  }
+  synth::NormalizePeak(loop, -8.0);
+  return loop;
+}
+
+// Disc machine, sound 8, played once: the credit no longer covers a game, two
+// soft falling notes.
+Buffer LowCredit(const Voice& v) {
+  Buffer b(N(0.75), 0.0f);
+  synth::MixInto(b, Beep(synth::NoteHz(76) * v.pitch, 0.3, 0.09, 0.004), 0, 0.9f);
+  synth::MixInto(b, Beep(synth::NoteHz(69) * v.pitch, 0.42, 0.13, 0.004), N(0.2), 1.0f);
+  return Finish(std::move(b), -4.0);
 }
 
 // Quick rising blips on a pentatonic scale, looped.
@@ -377,7 +407,7 @@ std::vector<GeneratedSound> SharedSounds() {
   return out;
 }
 
-std::vector<GeneratedSound> MachineSounds(std::string_view machine) {
+std::vector<GeneratedSound> MachineSounds(std::string_view machine, MachineFamily family) {
   const Voice v = VoiceFor(machine);
   struct Recipe {
     const char* what;
@@ -387,17 +417,23 @@ std::vector<GeneratedSound> MachineSounds(std::string_view machine) {
   static constexpr Recipe kRecipes[16] = {
       {"reel stop", false, ReelStop},       {"spin loop", true, SpinLoop},
       {"payout step", false, PayoutStep},   {"counter step", false, CounterStep},
-      {"bet taken / game loop", true, BetTaken}, {"coin", false, Coin},
+      {"bet taken", false, BetTaken},       {"coin", false, Coin},
       {"win", false, Win},                  {"button click", false, ButtonClick},
       {"jackpot loop", true, JackpotLoop},  {"reel start", false, ReelStart},
       {"risk blink", false, RiskBlink},     {"risk collected", false, RiskCollect},
       {"risk lost", false, RiskLost},       {"nudge loop", true, NudgeLoop},
       {"count tick", false, CountTick},     {"risk step won", false, RiskStepWon},
   };
+  static constexpr Recipe kDiscRecipe4 = {"games running loop", true, GameRunLoop};
+  static constexpr Recipe kDiscRecipe8 = {"credit too low", false, LowCredit};
   std::vector<GeneratedSound> out;
   const std::string folder = "SOUNDS\\" + std::string(machine) + "\\";
-  for (int n = 0; n < 16; ++n)
-    out.push_back({folder + std::to_string(n) + ".R7V", kRecipes[n].what, kRecipes[n].loops, kRecipes[n].make(v)});
+  for (int n = 0; n < 16; ++n) {
+    const Recipe& r = family == MachineFamily::Disc && n == 4   ? kDiscRecipe4
+                      : family == MachineFamily::Disc && n == 8 ? kDiscRecipe8
+                                                                : kRecipes[n];
+    out.push_back({folder + std::to_string(n) + ".R7V", r.what, r.loops, r.make(v)});
+  }
   return out;
 }
 
