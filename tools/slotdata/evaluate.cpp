@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "engine/u_Encrypt.h"
+#include "game/u_GameLines.h"
 #include "game/u_MachineDef.h"
 #include "game/u_MachineState.h"
 #include "game/u_MainGame.h"
@@ -104,13 +105,6 @@ const char* FamilyText(const game::TMachineState& m) {
     default:
       return "lever machine";
   }
-}
-
-std::string Money(std::int64_t cents) {
-  std::ostringstream out;
-  out << (cents < 0 ? "-$" : "$") << std::llabs(cents) / 100 << '.' << std::setw(2) << std::setfill('0')
-      << std::llabs(cents) % 100;
-  return out.str();
 }
 
 }  // namespace
@@ -201,7 +195,7 @@ int Report(const Args& args) {
               << std::setprecision(2) << (stake > 0 ? 100.0 * value / stake : 0.0) << " %\n";
   };
   for (const auto& [win, count] : counts) {
-    row(std::to_string(win), lever ? "" : Money(win * 10), count,
+    row(std::to_string(win), lever ? "" : game::SignedMoneyText(win * 10), count,
         static_cast<double>(win) * static_cast<double>(count));
   }
   if (lever && jackpots > 0) {
@@ -214,7 +208,7 @@ int Report(const Args& args) {
             << 100.0 * static_cast<double>(games - losing) / static_cast<double>(games) << " %\n";
   if (stake > 0) {
     std::cout << "base return: " << std::setprecision(1) << 100.0 * paid / stake << " %"
-              << (lever ? " of the bets" : " of " + Money(m.CostPerGame) + " per game") << '\n';
+              << (lever ? " of the bets" : " of " + game::SignedMoneyText(m.CostPerGame) + " per game") << '\n';
   } else {
     std::cout << "base return: no cost per game\n";
   }
