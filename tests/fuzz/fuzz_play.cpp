@@ -42,6 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   game::NudgeState = {};
   game::ReelSpinAnim = {};
   game::CompetitionMode = game::CompetitionRunning = 0;
+  // Every input plays from a fresh start: counters that only a new competition
+  // or a new session resets would otherwise add up over all inputs of a run
+  // (the competition points passed 65535 after some 50,000 inputs).
+  game::CompetitionIntro = game::CompetitionNewHiscore = 0;
+  game::CompetitionGameNo = game::CompetitionPoints = 0;
+  game::CompetitionFinalMoney = 0;
+  game::HiscorePoints = 0;
+  game::BestBalance = 0;
+  game::NewBestBalance = 0;
+  game::MouseButtonWasDown = game::CoinKeyWasDown = game::ReturnKeyWasDown = 0;
+  game::LikelihoodState = {};
   shell::GameMode = shell::gmPlay;
   testsupport::PlayHarness h;
   const bool lever = (data[0] & 1) != 0;
