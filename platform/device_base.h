@@ -17,6 +17,10 @@
 
 namespace platform {
 
+// What both devices can do: the fixed-function pipeline the game uses, with
+// the given texture size, texture stages and lights.
+D3DCAPS8 FixedFunctionCaps(DWORD maxTextureSize, DWORD textureStages, DWORD lights);
+
 // Vertex and index buffers live in memory on both backends.
 class MemoryBuffer {
  public:

@@ -1014,30 +1014,9 @@ class GlDirect3D final : public IDirect3D8 {
 
  private:
   D3DCAPS8 MakeCaps() const {
-    D3DCAPS8 caps;
-    caps.DeviceType = D3DDEVTYPE_HAL;
-    caps.Caps2 = D3DCAPS2_CANRENDERWINDOWED;
-    caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-    caps.PrimitiveMiscCaps = D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
-    caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
-    caps.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MIPFPOINT |
-                             D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
-    caps.SrcBlendCaps = caps.DestBlendCaps =
-        D3DPBLENDCAPS_SRCALPHA | D3DPBLENDCAPS_INVSRCALPHA | D3DPBLENDCAPS_SRCALPHASAT;
-    caps.TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 | D3DTEXOPCAPS_SELECTARG2 |
-                         D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X |
-                         D3DTEXOPCAPS_ADD;
-    caps.MaxTextureWidth = caps.MaxTextureHeight = static_cast<DWORD>(shared_->maxTextureSize);
-    caps.MaxTextureAspectRatio = caps.MaxTextureWidth;
     const auto units = static_cast<DWORD>(std::min<int>(shared_->textureUnits, static_cast<int>(kMaxTextureStages)));
-    caps.MaxTextureBlendStages = units;
-    caps.MaxSimultaneousTextures = units;
-    caps.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_DIRECTIONALLIGHTS;
-    caps.MaxActiveLights = static_cast<DWORD>(std::min(shared_->maxLights, 8));
-    caps.MaxPrimitiveCount = 0xFFFFF;
-    caps.MaxVertexIndex = 0xFFFF;
-    caps.MaxStreams = 1;
-    caps.MaxStreamStride = 256;
+    D3DCAPS8 caps = FixedFunctionCaps(static_cast<DWORD>(shared_->maxTextureSize), units,
+                                      static_cast<DWORD>(std::min(shared_->maxLights, 8)));
     caps.MaxPointSize = 64.0f;
     return caps;
   }

@@ -25,31 +25,7 @@ std::vector<D3DDISPLAYMODE> FakeAdapter::DefaultModes() {
   return modes;
 }
 
-D3DCAPS8 FakeAdapter::DefaultCaps() {
-  D3DCAPS8 caps;
-  caps.DeviceType = D3DDEVTYPE_HAL;
-  caps.Caps2 = D3DCAPS2_CANRENDERWINDOWED;
-  caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-  caps.PrimitiveMiscCaps = D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
-  caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
-  caps.TextureFilterCaps = D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MIPFPOINT |
-                           D3DPTFILTERCAPS_MIPFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
-  caps.SrcBlendCaps = caps.DestBlendCaps =
-      D3DPBLENDCAPS_SRCALPHA | D3DPBLENDCAPS_INVSRCALPHA | D3DPBLENDCAPS_SRCALPHASAT;
-  caps.TextureOpCaps = D3DTEXOPCAPS_DISABLE | D3DTEXOPCAPS_SELECTARG1 | D3DTEXOPCAPS_SELECTARG2 |
-                       D3DTEXOPCAPS_MODULATE | D3DTEXOPCAPS_MODULATE2X | D3DTEXOPCAPS_MODULATE4X | D3DTEXOPCAPS_ADD;
-  caps.MaxTextureWidth = caps.MaxTextureHeight = 4096;
-  caps.MaxTextureAspectRatio = 4096;
-  caps.MaxTextureBlendStages = 8;
-  caps.MaxSimultaneousTextures = 8;
-  caps.VertexProcessingCaps = D3DVTXPCAPS_TEXGEN | D3DVTXPCAPS_DIRECTIONALLIGHTS;
-  caps.MaxActiveLights = 8;
-  caps.MaxPrimitiveCount = 0xFFFFF;
-  caps.MaxVertexIndex = 0xFFFF;
-  caps.MaxStreams = 1;
-  caps.MaxStreamStride = 256;
-  return caps;
-}
+D3DCAPS8 FakeAdapter::DefaultCaps() { return FixedFunctionCaps(4096, 8, 8); }
 
 // ---------------------------------------------------------------- device
 RecordingDevice::RecordingDevice(UINT adapter, const D3DCAPS8& caps, const D3DDISPLAYMODE& mode,
