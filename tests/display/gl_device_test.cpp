@@ -18,6 +18,7 @@ namespace platform {
 namespace {
 
 using testsupport::Capture;
+using testsupport::ColorNear;
 using testsupport::CaptureBackBuffer;
 
 constexpr UINT kW = 320, kH = 240;
@@ -35,18 +36,6 @@ struct ScreenVertex {
   float u, v;
 };
 
-// |channel difference| <= tolerance for R, G and B.
-::testing::AssertionResult ColorNear(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 3) {
-  for (int shift : {16, 8, 0}) {
-    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    if (std::abs(a - e) > tolerance) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "pixel 0x%08X, expected about 0x%08X", actual, expected);
-      return ::testing::AssertionFailure() << buf;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 // A quad in the z = 0 plane from (-s, -s) to (s, s), facing -z, wound
 // clockwise as seen from -z (the front face under the default culling).

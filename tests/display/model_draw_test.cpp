@@ -15,6 +15,8 @@
 namespace engine {
 namespace {
 
+using testsupport::ColorNear;
+
 using platform::D3DCOLOR;
 using platform::D3DXVECTOR3;
 
@@ -22,17 +24,6 @@ constexpr platform::UINT kW = 320, kH = 240;
 const D3DXVECTOR3 kEye{-100, 0, 0};  // looking along +x at the lever's side
 constexpr D3DCOLOR kBackground = 0xFF202020u;
 
-::testing::AssertionResult ColorNear(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 6) {
-  for (int shift : {16, 8, 0}) {
-    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
-    if (std::abs(a - e) > tolerance) {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "pixel 0x%08X, expected about 0x%08X", actual, expected);
-      return ::testing::AssertionFailure() << buf;
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
 
 class ModelDrawTest : public ::testing::Test {
  protected:
@@ -106,7 +97,7 @@ TEST_F(ModelDrawTest, LeverSwingsLitAndIsPickedAtItsKnob) {
     int x = 0, y = 0;
     Project(knob + 2.0f * up, x, y);
     // The knob's side toward the camera faces the light: its full red.
-    EXPECT_TRUE(ColorNear(shot.At(static_cast<platform::UINT>(x), static_cast<platform::UINT>(y)), 0xFFDC1E1Eu))
+    EXPECT_TRUE(ColorNear(shot.At(static_cast<platform::UINT>(x), static_cast<platform::UINT>(y)), 0xFFDC1E1Eu, 6))
         << "knob at frame " << c.frame;
     // The arm below the knob: lit grey, brightest where it faces the camera.
     Project(shape.hinge + 10.0f * up, x, y);
@@ -114,7 +105,7 @@ TEST_F(ModelDrawTest, LeverSwingsLitAndIsPickedAtItsKnob) {
         << "arm at frame " << c.frame;
     if (c.frame > 0) {
       EXPECT_TRUE(ColorNear(shot.At(static_cast<platform::UINT>(restX), static_cast<platform::UINT>(restY)),
-                            kBackground))
+                            kBackground, 6))
           << "the knob has left its rest at frame " << c.frame;
     }
 

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -47,5 +51,18 @@ struct Capture {
 // Reads the back buffer and, when name is not empty, writes it as
 // SLOT_BINARY_DIR "/screenshots/<name>.png".
 Capture CaptureBackBuffer(platform::IDirect3DDevice8& device, const std::string& name = {});
+
+// Each of R, G and B within tolerance of the expected colour.
+inline ::testing::AssertionResult ColorNear(platform::D3DCOLOR actual, platform::D3DCOLOR expected, int tolerance = 3) {
+  for (int shift : {16, 8, 0}) {
+    const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+    if (std::abs(a - e) > tolerance) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "pixel 0x%08X, expected about 0x%08X", actual, expected);
+      return ::testing::AssertionFailure() << buf;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace testsupport
