@@ -1,49 +1,6 @@
 #include "game/u_TextValues.h"
 
-#include <charconv>
-#include <cmath>
-#include <system_error>
-
 namespace game {
-
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-namespace {
-
-// Strips a leading "+" (from_chars takes only "-"); "+-1" stays invalid.
-std::string_view StripPlus(std::string_view s) {
-  if (s.size() > 1 && s.front() == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
-  return s;
-}
-
-}  // namespace
-
-std::optional<std::int64_t> ParseInteger(std::string_view text) {
-  const std::string_view s = StripPlus(TrimBlanks(text));
-  if (s.empty()) return std::nullopt;
-  std::int64_t value = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, 10);
-  if (ec != std::errc{} || ptr != s.data() + s.size()) return std::nullopt;
-  return value;
-}
-
-std::optional<double> ParseDecimal(std::string_view text) {
-  const std::string_view s = StripPlus(TrimBlanks(text));
-  if (s.empty()) return std::nullopt;
-  // Only digits, sign, point and exponent: from_chars would also take inf and nan.
-  for (const char c : s) {
-    const bool ok = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-    if (!ok) return std::nullopt;
-  }
-  double value = 0;
-  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
-  if (ec != std::errc{} || ptr != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 std::string QuoteValue(std::string_view text) {
   constexpr std::size_t kShown = 40;

@@ -8,15 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/numbers.h"
+
 namespace game {
 
-// The text without the blanks (spaces, tabs) around it.
-std::string_view TrimBlanks(std::string_view text);
-// A whole number; empty when the text is no number or does not fit 64 bits.
-std::optional<std::int64_t> ParseInteger(std::string_view text);
-// A finite decimal number ("1.5", "-0.25", "2e3"); empty for anything else,
-// also for "1,5", "inf" and "nan".
-std::optional<double> ParseDecimal(std::string_view text);
+using platform::ParseDecimal;
+using platform::ParseInteger;
+using platform::TrimBlanks;
+
 // The text shown for a value in an error message: quoted, at most 40
 // characters, other bytes than printable ASCII as \xNN.
 std::string QuoteValue(std::string_view text);

@@ -20,7 +20,7 @@ class MetricsReader {
 
   std::optional<std::int64_t> Raw(std::size_t line) const {
     if (line >= lines_.size()) throw GameError("the metrics file ends too early", file_, Human(line));
-    return ParseDecimal(lines_[line]);
+    return ParseInteger(lines_[line]);
   }
   std::int64_t Number(std::size_t line, std::int64_t lo, std::int64_t hi) const {
     const auto v = Raw(line);

@@ -31,7 +31,7 @@ void ForEachEntry(std::string_view spec, std::size_t tailLength, int lo, int hi,
     start = comma + 1;
     if (entry.size() <= tailLength) Fail(spec, "entry \"" + std::string(entry) + "\" has no number");
     const std::string_view head = entry.substr(0, entry.size() - tailLength);
-    const auto number = ParseDecimal(head);
+    const auto number = ParseInteger(head);
     if (!number) Fail(spec, "\"" + std::string(head) + "\" is not a number");
     if (*number < lo || *number > hi) Fail(spec, "number " + std::to_string(*number) + " out of range");
     apply(static_cast<int>(*number), entry.substr(entry.size() - tailLength));
@@ -42,7 +42,7 @@ int Digits(std::string_view spec, std::string_view field) {
   for (const char c : field) {
     if (c < '0' || c > '9') Fail(spec, "\"" + std::string(field) + "\" is not a number");
   }
-  return static_cast<int>(*ParseDecimal(field));
+  return static_cast<int>(*ParseInteger(field));
 }
 
 int FontDigit(std::string_view spec, char c) {
