@@ -56,15 +56,35 @@ build_release() {
   configure_and_build "$BUILD/release" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLOT_WERROR=ON
 }
 
+PASSED=0
+FAILED=0
+
+# Runs ctest and adds its counts to PASSED and FAILED.
+count_ctest() {  # ctest args...
+  local out status=0
+  out=$(mktemp)
+  "$@" 2>&1 | tee "$out" || status=$?
+  local line total failed
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$out" | tail -n 1 || true)
+  rm -f "$out"
+  if [[ -n $line ]]; then
+    failed=$(sed -E 's/.* ([0-9]+) tests failed out of.*/\1/' <<<"$line")
+    total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+    PASSED=$((PASSED + total - failed))
+    FAILED=$((FAILED + failed))
+  fi
+  return "$status"
+}
+
 run_ctest() {  # dir
   local dir=$1
-  ctest --test-dir "$dir" -LE display --output-on-failure -j "$JOBS"
+  count_ctest ctest --test-dir "$dir" -LE display --output-on-failure -j "$JOBS"
   local listed
   listed=$(ctest --test-dir "$dir" -N -L display)
   if grep -q 'Test *#' <<<"$listed"; then
     # The display tests check memory errors but not leaks: the GL driver that
     # SDL loads and unloads leaves allocations behind that no name matches.
-    xvfb-run -a -s "-screen 0 1280x1024x24" \
+    count_ctest xvfb-run -a -s "-screen 0 1280x1024x24" \
       env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
       ctest --test-dir "$dir" -L display --output-on-failure
@@ -116,6 +136,7 @@ main() {
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$BUILD/asan"
       run_fuzzers
       log "all tests passed"
+      echo "tests: $PASSED passed, $FAILED failed"
       ;;
     *)
       echo "usage: bash tools/run.sh play|test" >&2
