@@ -96,6 +96,8 @@ TEST_F(PictureGuard, SoundPicturesOfEveryKindStillLoad) {
       {"jpeg colour", Jpeg(17, 9, 3), D3DXIFF_JPG},
       {"jpeg grey", Jpeg(8, 8, 1), D3DXIFF_JPG},
       {"jpeg after fill bytes", filled, D3DXIFF_TGA},  // the loose file-kind sniff does not look past them
+      // DC first and refinement passes name an AC table that is only defined before the AC pass.
+      {"jpeg progressive", Fixture("progressive_grey.jpg"), D3DXIFF_JPG},
       {"png", testsupport::EncodePng(6, 4, Pixels(6, 4, 4)), D3DXIFF_PNG},
       {"bmp", Encode(stbi_write_bmp_to_func, 7, 5, 3), D3DXIFF_BMP},
       {"tga", Encode(stbi_write_tga_to_func, 3, 2, 4), D3DXIFF_TGA},
