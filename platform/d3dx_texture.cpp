@@ -19,6 +19,7 @@
 #endif
 
 #include "platform/d3dx_texture.h"
+#include "platform/image_guard.h"
 
 #include <algorithm>
 #include <climits>
@@ -97,6 +98,8 @@ HRESULT Upload(IDirect3DTexture8& tex, UINT level, const Image& img) {
 
 HRESULT D3DXGetImageInfoFromFileInMemory(std::span<const std::byte> data, D3DXIMAGE_INFO& info) {
   if (data.empty() || data.size() > static_cast<std::size_t>(INT_MAX)) return D3DXERR_INVALIDDATA;
+  // The decoder trusts table sizes and chunk lengths even while reading the header.
+  if (!PictureStructureIsSound(data)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(data.data()), static_cast<int>(data.size()), &w, &h,
                              &comp) ||
