@@ -11,15 +11,7 @@
 namespace {
 
 struct BenchDevice {
-  BenchDevice() {
-    platform::D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 64;
-    params.BackBufferHeight = 64;
-    params.BackBufferFormat = platform::D3DFMT_X8R8G8B8;
-    params.Windowed = true;
-    d3d.CreateDevice(0, platform::D3DDEVTYPE_HAL, nullptr, platform::D3DCREATE_HARDWARE_VERTEXPROCESSING, params,
-                     host.Device);
-  }
+  BenchDevice() { host.Device = d3d.CreateWindowedDevice(64, 64); }
   platform::RecordingDirect3D d3d;
   engine::TModelHostValues host;
 };

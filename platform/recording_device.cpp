@@ -174,6 +174,18 @@ HRESULT RecordingDirect3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS8
   return D3D_OK;
 }
 
+DevicePtr RecordingDirect3D::CreateWindowedDevice(UINT width, UINT height) {
+  D3DPRESENT_PARAMETERS params;
+  params.BackBufferWidth = width;
+  params.BackBufferHeight = height;
+  params.BackBufferFormat = D3DFMT_X8R8G8B8;
+  params.BackBufferCount = 1;
+  params.Windowed = true;
+  DevicePtr device;
+  CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, params, device);
+  return device;
+}
+
 HRESULT RecordingDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DWORD behaviorFlags,
                                         D3DPRESENT_PARAMETERS& params, DevicePtr& device) {
   device.reset();

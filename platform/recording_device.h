@@ -105,6 +105,9 @@ class RecordingDirect3D final : public IDirect3D8 {
   void FailCreateDevice(HRESULT result) { createFailure_ = result; }
   // The last device made (null before the first).
   std::shared_ptr<RecordingDevice> LastDevice() const { return last_.lock(); }
+  // A windowed X8R8G8B8 device of the given back-buffer size on adapter 0,
+  // for tools, benchmarks and fuzz targets; null when creation fails.
+  DevicePtr CreateWindowedDevice(UINT width, UINT height);
   // CreateDevice calls, e.g. "CreateDevice(1, 0x40)" (adapter, behaviour).
   const std::vector<std::string>& Calls() const { return calls_; }
 

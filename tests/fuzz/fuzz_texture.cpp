@@ -14,16 +14,7 @@ platform::DevicePtr MakeDevice() {
   adapter.caps.MaxTextureWidth = 1024;
   adapter.caps.MaxTextureHeight = 1024;
   static platform::RecordingDirect3D d3d({adapter});
-  platform::D3DPRESENT_PARAMETERS params;
-  params.BackBufferWidth = 64;
-  params.BackBufferHeight = 64;
-  params.BackBufferFormat = platform::D3DFMT_X8R8G8B8;
-  params.BackBufferCount = 1;
-  params.Windowed = true;
-  platform::DevicePtr device;
-  d3d.CreateDevice(0, platform::D3DDEVTYPE_HAL, nullptr, platform::D3DCREATE_HARDWARE_VERTEXPROCESSING, params,
-                   device);
-  return device;
+  return d3d.CreateWindowedDevice(64, 64);
 }
 
 }  // namespace
