@@ -11,7 +11,7 @@
 #include "game/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "platform/files.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace {
 

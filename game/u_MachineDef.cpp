@@ -12,7 +12,7 @@
 #include "game/u_MachineState.h"
 #include "game/u_TextValues.h"
 #include "platform/checked.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace game {
 

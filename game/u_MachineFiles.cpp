@@ -13,7 +13,7 @@
 #include "game/u_MainGame.h"
 #include "game/u_TextValues.h"
 #include "platform/checked.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace game {
 

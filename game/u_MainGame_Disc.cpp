@@ -15,7 +15,7 @@
 #include "game/u_Risk.h"
 #include "platform/checked.h"
 #include "platform/random.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace game {
 

@@ -9,7 +9,7 @@
 #include "game/u_Play.h"
 #include "game/u_Risk.h"
 #include "platform/random.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/kw_engine.h"
 #include "engine/u_music.h"
 #include "platform/random.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace screen {
 

@@ -10,7 +10,7 @@
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/random.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace {
 

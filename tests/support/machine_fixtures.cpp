@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "game/u_MachineState.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace testsupport {
 

@@ -33,7 +33,7 @@
 #include "platform/random.h"
 #include "platform/recording_audio.h"
 #include "screen/u_MenuLines.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace testsupport {
 

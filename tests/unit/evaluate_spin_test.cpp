@@ -16,7 +16,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "screen/u_MenuLines.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include "game/u_MachineState.h"
 #include "platform/checked.h"
 #include "platform/files.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/temp_dir.h"
 

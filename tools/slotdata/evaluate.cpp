@@ -26,7 +26,7 @@
 #include "game/u_SpinEvaluation.h"
 #include "platform/checked.h"
 #include "platform/files.h"
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 #include "tools/slotdata/commands.h"
 
 namespace slotdata {

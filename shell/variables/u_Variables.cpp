@@ -1,4 +1,4 @@
-#include "shell/u_Variables.h"
+#include "shell/variables/u_Variables.h"
 
 namespace shell {
 
