@@ -55,7 +55,33 @@ class TMainGame {
   void UpdateNudging();
   void PayLeverWin();
 
-  // Scene
+  // Machine selection and game preparation (game/u_MainGame_Prepare.cpp).
+  void InitDefaults();
+  void LoadSelectedMachine();
+  void ShowMachinePreview();
+  void ApplyCameraSettings();
+  void PlaceOrbitCamera();
+  void StartNewGame();
+
+  // Machine assets and sound set (game/u_MachineAssets.cpp).
+  void Create();
+  void Shutdown();
+  void LoadMachineAssets(bool Textures, bool Meshes);
+  void LoadMachineSounds();
+
+  // Scene: draw order, reels and discs (game/u_MainGame_Scene.cpp and the
+  // reel passes).
+  void RenderMachine();
+
+  // Scene: counters, machine parts, buttons and lamps.
+
+  // Game frames: free play, likelihood calculation, simulation
+  // (game/u_MainGame_Frame.cpp, u_MainGame_Likelihood.cpp,
+  // u_MainGame_Simulation.cpp).
+  void RunGameFrame();
+  void HandleGameInput();
+  void RunCalculationFrame();
+  void RunSimulationFrame();
 };
 
 extern TMainGame MainGame;

@@ -1,0 +1,7 @@
+#include "shell/u_Menu.h"
+
+namespace shell {
+
+TMenu Menu;
+
+}  // namespace shell

@@ -1,0 +1,7 @@
+#include "shell/u_MenuText.h"
+
+namespace shell {
+
+void TMenuText::ApplyLineChoice(std::uint8_t /*Line*/) {}
+
+}  // namespace shell

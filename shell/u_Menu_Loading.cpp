@@ -1,0 +1,7 @@
+#include "shell/u_Menu.h"
+
+namespace shell {
+
+void TMenu::LoadingFrame() {}
+
+}  // namespace shell
