@@ -72,8 +72,41 @@ class TMainGame {
   // Scene: draw order, reels and discs (game/u_MainGame_Scene.cpp and the
   // reel passes).
   void RenderMachine();
+  void DrawLeverReels();
+  void DrawDiscs();
+  void DrawDiscMachineReels();
 
-  // Scene: counters, machine parts, buttons and lamps.
+  // Scene: counter drums and LED displays (game/u_MainGame_Counters.cpp).
+  void DrawCreditDrums();
+  void DrawSpecialGamesDrums();
+  void DrawSpecialGamesWheel();
+  void DrawCreditDisplay();
+  void DrawBetDisplay();
+  void DrawJackpotDisplay();
+  void DrawDiscDisplays();
+
+  // Scene: machine parts (game/u_MainGame_Parts.cpp).
+  void DrawLeverRoom();
+  void DrawDiscWall();
+  void DrawLeverCabinet();
+  void DrawDiscCabinet();
+  void DrawBackPanel();
+  void DrawGlass();
+  void DrawMoneyTray();
+  void DrawJackpotSign();
+  void DrawPlayCoin();
+  void DrawTrayCoins();
+  void DrawRiskInfoPanels();
+
+  // Scene: machine buttons and lamps (game/u_MainGame_Buttons.cpp).
+  void DrawLeverButtons();
+  void DrawDiscButtons();
+  void DrawNudgePanel();
+  void DrawCoinAcceptorLamps();
+  void DrawSpecialGameLamps();
+  void DrawSeriesLamps();
+  void DrawLightRunLamps();
+  void DrawRiskLadder();
 
   // Game frames: free play, likelihood calculation, simulation
   // (game/u_MainGame_Frame.cpp, u_MainGame_Likelihood.cpp,
