@@ -25,6 +25,18 @@ tools::Scene MarkedScene(int id, float half = 5.0f);
 void WriteSound(std::string_view gamePath, int samples);
 std::string TinyWave(int samples);
 
+// The mesh file names of each family by model slot (null: none).
+inline constexpr const char* kLeverMeshNames[23] = {
+    "AUTOMAT", "ROOM",    "CASHOUT",  "GLAS",    "ENDNUDGE", "TASTER",   "RISIKO",  nullptr,
+    "HEBEL",   "EINWURF", "RUCKWAND", nullptr,   "JACKPOT",  "ZRISIKO",  "PLAYCOIN", "COIN",
+    "SPWALZE", "ElDM",    "ELPF",     "MUNZAEIN", "NUDGEUP", "NUDGEDN", "NUDGE"};
+inline constexpr const char* kDiscMeshNames[23] = {
+    "AUTOMAT", "WAND",    "CASHOUT",  "GLAS",    "RISKINFO", "TASTER",  "RISIKO",  "SCHEIBE",
+    "GELDFACH", "EINWURF", "RUCKWAND", "WALZE",  "WALZEBIG", "ZRISIKO", "ZRISKRN", "ZGOLD",
+    "SPWALZE", "ElDM",    "ELPF",     "MUNZAEIN", "Z9",      "Z2",      "Z100"};
+// The id a fixture mesh of the family carries for a slot.
+inline int FixtureMeshId(bool lever, std::size_t slot) { return static_cast<int>(slot) + (lever ? 0 : 100); }
+
 // The id of the fixture mesh in a model slot, -1 for an empty slot.
 int SlotMeshId(std::size_t slot);
 // The id of the fixture mesh a draw drew, -1 for another draw.

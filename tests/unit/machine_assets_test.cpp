@@ -221,20 +221,14 @@ TEST_F(MachineAssets, MipLevelsFollowTheRecord) {
 
 // ---- Meshes ----------------------------------------------------------------
 
-constexpr const char* kLeverMeshes[] = {"AUTOMAT", "ROOM",    "CASHOUT",  "GLAS",    "ENDNUDGE", "TASTER",
-                                        "RISIKO",  nullptr,   "HEBEL",    "EINWURF", "RUCKWAND", nullptr,
-                                        "JACKPOT", "ZRISIKO", "PLAYCOIN", "COIN",    "SPWALZE",  "ElDM",
-                                        "ELPF",    "MUNZAEIN", "NUDGEUP", "NUDGEDN", "NUDGE"};
-constexpr const char* kDiscMeshes[] = {"AUTOMAT", "WAND",    "CASHOUT", "GLAS",    "RISKINFO", "TASTER",
-                                       "RISIKO",  "SCHEIBE", "GELDFACH", "EINWURF", "RUCKWAND", "WALZE",
-                                       "WALZEBIG", "ZRISIKO", "ZRISKRN", "ZGOLD",  "SPWALZE",  "ElDM",
-                                       "ELPF",    "MUNZAEIN", "Z9",      "Z2",      "Z100"};
+using testsupport::kDiscMeshNames;
+using testsupport::kLeverMeshNames;
 
 // Writes the family's meshes for the slots listed, each with the slot as id
 // (+100 for a disc machine).
 void WriteMeshes(const std::string& m, bool lever, std::initializer_list<std::size_t> slots) {
   for (std::size_t slot : slots) {
-    const char* name = lever ? kLeverMeshes[slot] : kDiscMeshes[slot];
+    const char* name = lever ? kLeverMeshNames[slot] : kDiscMeshNames[slot];
     if (name == nullptr) continue;
     testsupport::WriteMarkedMesh("MESHES\\" + m + "\\" + name + ".R7M",
                                  static_cast<int>(slot) + (lever ? 0 : 100));
@@ -274,7 +268,7 @@ TEST_F(MachineAssets, MeshesFillTheirSlotsAndPresenceFlags) {
     EXPECT_EQ(BigTensDrumPresent, c.bigDrum);
     for (std::size_t slot = 0; slot < kMachineModelCount; ++slot) {
       const bool listed = std::find(c.slots.begin(), c.slots.end(), slot) != c.slots.end();
-      const bool named = (c.lever ? kLeverMeshes[slot] : kDiscMeshes[slot]) != nullptr;
+      const bool named = (c.lever ? kLeverMeshNames[slot] : kDiscMeshNames[slot]) != nullptr;
       int want = listed && named ? static_cast<int>(slot) + (c.lever ? 0 : 100) : -1;
       if (slot == 1 && !listed) want = 77;  // the shared wall
       EXPECT_EQ(SlotMeshId(slot), want) << "slot " << slot;
