@@ -6,6 +6,7 @@
 #include "engine/u_Encrypt.h"
 #include "engine/u_kwmodel.h"
 #include "game/u_SceneHelpers.h"
+#include "tests/support/play_harness.h"
 #include "tests/support/png_writer.h"
 
 namespace testsupport {
@@ -39,35 +40,8 @@ void WriteMarkedMesh(std::string_view gamePath, int id, float half) {
   engine::SaveScrambledFile(gamePath, bytes);
 }
 
-std::string TinyWave(int samples) {
-  const auto data = static_cast<std::uint32_t>(samples) * 2;
-  std::string w;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    w.push_back(static_cast<char>(v));
-    w.push_back(static_cast<char>(v >> 8));
-  };
-  w += "RIFF";
-  u32(36 + data);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(22050);
-  u32(44100);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(data);
-  w.append(data, '\0');
-  return w;
-}
-
 void WriteSound(std::string_view gamePath, int samples) {
-  const std::string w = TinyWave(samples);
-  engine::SaveScrambledFile(gamePath, platform::AsBytes(w));
+  engine::SaveScrambledFile(gamePath, PlayHarness::TinyWave(samples));
 }
 
 int SlotMeshId(std::size_t slot) {

@@ -23,7 +23,6 @@ void WriteMarkedMesh(std::string_view gamePath, int id, float half = 5.0f);
 tools::Scene MarkedScene(int id, float half = 5.0f);
 // A scrambled RIFF WAVE of `samples` 16-bit mono samples at 22050 Hz.
 void WriteSound(std::string_view gamePath, int samples);
-std::string TinyWave(int samples);
 
 // The mesh file names of each family by model slot (null: none).
 inline constexpr const char* kLeverMeshNames[23] = {

@@ -19,6 +19,7 @@
 #include "shell/variables/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/play_harness.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,7 +67,7 @@ class MachineAssets : public testsupport::HeadlessEngine {
   // The menu sounds in slots 1..7, so that the machine's can follow.
   void MenuSounds() {
     for (int n = 1; n <= 7; ++n) {
-      engine::MusicEngine->SetSound(platform::AsBytes(testsupport::TinyWave(n)), n, false);
+      engine::MusicEngine->SetSound(testsupport::PlayHarness::TinyWave(n), n, false);
     }
   }
   // The sample count of the sound in a slot (-1 when it does not play).
