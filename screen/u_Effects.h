@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -107,5 +108,9 @@ class TEngineEffectsBackend : public IEffectsBackend {
                   std::uint32_t colour) override;
   void DrawStretched(TPictureSlot slot, const TRect& source, float w, float h, std::uint32_t colour) override;
 };
+
+// The program's one transition object, made by the main program (tests make
+// their own on a recording backend).
+extern std::unique_ptr<TEffects> Effects;
 
 }  // namespace screen
