@@ -67,6 +67,8 @@ void LeaveFromWindow() {
   }
 }
 
+std::function<void(std::uint64_t)> BeforeFrame;
+
 // Set once the shut-down has run: only that way out ends with status 0.
 bool CleanShutdown = false;
 
@@ -180,6 +182,7 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
 void AppOnRender() {
   engine::TKWEngine& e = *engine::Engine;
   platform::SetTraceFrame(++TraceState.Frame);
+  if (BeforeFrame) BeforeFrame(TraceState.Frame);
   FrameTick = platform::TickCount();
   if (e.ElapsedTime == 0.0f) e.ElapsedTime = 1e-8f;
   Menu.MusicTick();
@@ -262,6 +265,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   CleanShutdown = false;
   TraceState = {};
   if (services.Clock != nullptr) platform::SetClock(services.Clock);
+  BeforeFrame = services.BeforeFrame;
   int status = kExitFatal;
   try {
     status = RunEngine(programFolder, services);
@@ -277,6 +281,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   engine::MusicEngine.reset();
   screen::Effects.reset();
   if (services.Clock != nullptr) platform::SetClock(nullptr);
+  BeforeFrame = nullptr;
   platform::TraceLine("exit " + std::to_string(status));
   return status;
 }

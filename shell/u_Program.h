@@ -25,6 +25,9 @@ struct TProgramServices {
   platform::IClock* Clock = nullptr;  // null: the SDL clock
   // Opens the sound output; null opens the default output device.
   std::function<std::unique_ptr<platform::IAudioBackend>()> OpenAudio;
+  // Called at the start of every frame with its number (1, 2, ...); replays
+  // move their clock and feed their input here.
+  std::function<void(std::uint64_t frame)> BeforeFrame;
 };
 
 // Exit statuses of the program.
