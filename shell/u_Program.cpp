@@ -16,6 +16,7 @@
 #include "platform/trace.h"
 #include "platform/window.h"
 #include "screen/u_Effects.h"
+#include "shell/u_Leave.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
 #include "shell/variables/u_Variables.h"
@@ -42,31 +43,6 @@ void RunStartupChecks() {}
 void CheckSystemReadMultisampleCaps() {}
 void CheckSystemReadMaxTextureSize() {}
 void CheckSystemClampAntiAliasLevel() { AntiAliasCaps.ActiveLevel = 0; }
-void LeaveFromWindow() {
-  if (GameMode >= gmPlay) {
-    if (GameMode == gmPlay || GameMode == gmLikelihood) game::MainGame.LoadSaveMachineState(game::CompetitionMode != 0);
-    GameMode = gmMenu;
-    PreviousPage = CurrentPage;
-    ClickedLineFont = 0;
-    CurrentPage = mpMachineChooser;
-    HoveredLine = 0;
-  }
-  if (ExitSlideCount == 0) {
-    QuitRequested = 1;
-  } else {
-    SlideDueTick = FrameTick;
-    GameMode = gmExitSlides;
-    MenuText.BuildPage(true);
-  }
-  ClosedFromWindow = 1;
-  MusicTrack = 0;
-  if (engine::MusicEngine) {
-    engine::MusicEngine->StopMusic(1);
-    if (SoundEffectsOn != 0)
-      for (int i = 0; i <= LastMachineSound + 8; ++i) engine::MusicEngine->StopSound(i);
-  }
-}
-
 std::function<void(std::uint64_t)> BeforeFrame;
 
 // Set once the shut-down has run: only that way out ends with status 0.
