@@ -188,11 +188,21 @@ TEST_F(GlDeviceTest, LightingFollowsDirect3D) {
     D3DCOLOR vertexColor;
     bool lighting;
     D3DCOLOR expected;
+    DWORD colorVertex = 1;  // the defaults after a reset
+    DWORD diffuseSource = D3DMCS_COLOR1;
   } cases[] = {
-      {"light travelling into the scene", {0, 0, 1}, true, {1, 0.5f, 0.25f, 1}, 0xFFFFFFFFu, true, 0xFFFF8040u},
+      {"light travelling into the scene", {0, 0, 1}, true, {1, 0.5f, 0.25f, 1}, 0xFFFFFFFFu, true, 0xFFFF8040u,
+       1, D3DMCS_MATERIAL},
       {"light travelling toward the camera", {0, 0, -1}, true, {1, 1, 1, 1}, 0xFFFFFFFFu, true, 0xFF000000u},
       {"no light: the global ambient is black", {0, 0, 1}, false, {1, 1, 1, 1}, 0xFFFFFFFFu, true, 0xFF000000u},
-      {"lit colour from the material, not the vertex", {0, 0, 1}, true, {1, 1, 1, 1}, 0xFFFF0000u, true, 0xFFFFFFFFu},
+      {"by default the lit diffuse is the vertex colour", {0, 0, 1}, true, {0, 0, 1, 1}, 0xFFFF8040u, true,
+       0xFFFF8040u},
+      {"diffuse source MATERIAL: the material", {0, 0, 1}, true, {0, 0, 1, 1}, 0xFFFF0000u, true, 0xFF0000FFu, 1,
+       D3DMCS_MATERIAL},
+      {"COLORVERTEX off: the material", {0, 0, 1}, true, {0, 0, 1, 1}, 0xFFFF0000u, true, 0xFF0000FFu, 0},
+      {"diffuse source COLOR2: the format has no specular, so the material", {0, 0, 1}, true, {0, 0, 1, 1},
+       0xFFFF0000u, true, 0xFF0000FFu, 1, D3DMCS_COLOR2},
+      {"back to the defaults: the vertex again", {0, 0, 1}, true, {0, 0, 1, 1}, 0xFF00FF00u, true, 0xFF00FF00u},
       {"unlit vertex colours are B, G, R, A bytes", {0, 0, 1}, false, {1, 1, 1, 1}, 0xFF0000FFu, false, 0xFF0000FFu},
   };
   for (const Case& k : cases) {
@@ -208,11 +218,14 @@ TEST_F(GlDeviceTest, LightingFollowsDirect3D) {
     material.Ambient = {1, 1, 1, 1};  // would show GL's default ambient of 0.2
     device_->SetMaterial(material);
     device_->SetRenderState(D3DRS_LIGHTING, k.lighting);
+    device_->SetRenderState(D3DRS_COLORVERTEX, k.colorVertex);
+    device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, k.diffuseSource);
     Begin(0xFF202020u);
     DrawModel(Quad(1.0f, k.vertexColor), D3DXMatrixIdentity());
     const Capture c = End();
     EXPECT_TRUE(ColorNear(c.At(kW / 2, kH / 2), k.expected)) << k.what;
   }
+  device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
 
   // The light is given in world space: a camera looking along +x sees a quad
   // facing it lit by a light travelling along +x.
