@@ -210,7 +210,7 @@ void TMenuText::ApplyLineChoice(std::uint8_t Line) {
       if (Line >= 1 && Line <= OfferedLanguages()) Language = static_cast<std::uint8_t>(Line - 1);
       break;
     case mpExitConfirm:
-      if (Line == 2) StartLeavingProgram();
+      if (Line == 2) StartExitSlidesOrQuit(false);
       break;
     default: break;
   }

@@ -217,7 +217,7 @@ void AppOnMouseMove(engine::TShiftState /*Shift*/, int X, int Y) {
 
 void AppOnClose(bool& CanClose) {
   CanClose = false;
-  LeaveFromWindow();
+  CloseFromWindow();
 }
 
 void ShutdownCleanup() {
@@ -238,6 +238,8 @@ void ShutdownCleanup() {
 int RunProgram(const std::filesystem::path& programFolder, std::span<const std::string> args,
                TProgramServices services) {
   CommandLine.assign(args.begin(), args.end());
+  // A fatal finding deep inside a frame unwinds to here.
+  EndProcess = [](int status) { EndProgram(status, ""); };
   CleanShutdown = false;
   TraceState = {};
   if (services.Clock != nullptr) platform::SetClock(services.Clock);

@@ -93,7 +93,12 @@ class ScriptedRandom final : public platform::IRandomSource {
     return value;
   }
   double NextReal() override { return fallback_.NextReal(); }
-  void Reseed() override {}
+  void Reseed() override {
+    ++reseeds;
+    reseedAt = requests_.size();
+  }
+  int reseeds = 0;
+  std::size_t reseedAt = 0;  // requests made before the last reseed
 
  private:
   std::deque<std::pair<std::int32_t, std::int32_t>> script_;
