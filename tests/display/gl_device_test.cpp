@@ -3,6 +3,7 @@
 // the build tree's screenshots/ folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -631,6 +632,24 @@ TEST_F(GlDeviceTest, LitTexturedCubeScene) {
   EXPECT_NE(front, 0xFF102030u);
   EXPECT_NE(side, 0xFF102030u);
   EXPECT_NE(ColorGreen(top), ColorGreen(front));
+  // The light falls mostly on the top (1 with the ambient, so the texels
+  // show as they are), less on the front (about 0.56), not on the side (the
+  // ambient 0.19): whatever texel a pixel shows, its brightest channel orders
+  // the faces.
+  auto brightest = [](D3DCOLOR c) { return std::max({ColorRed(c), ColorGreen(c), ColorBlue(c)}); };
+  EXPECT_GE(brightest(top), 0xC0u) << std::hex << top;
+  EXPECT_LT(brightest(front), 0xC0u) << std::hex << front;
+  EXPECT_GT(brightest(front), brightest(side) + 40) << std::hex << front << " " << side;
+  // Both texel colours of the checker show on the fully lit top.
+  bool orange = false, white = false;
+  for (UINT y = kH / 2 - 60; y <= kH / 2 - 30; ++y) {
+    for (UINT x = kW / 2 - 30; x <= kW / 2 + 30; ++x) {
+      orange = orange || ColorNear(c.At(x, y), 0xFFC08040u, 4);
+      white = white || ColorNear(c.At(x, y), 0xFFFFFFFFu, 4);
+    }
+  }
+  EXPECT_TRUE(orange);
+  EXPECT_TRUE(white);
 }
 
 }  // namespace

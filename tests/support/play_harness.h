@@ -289,6 +289,26 @@ class PlayHarness {
       return e.slot == slot && (e.kind == 'p' || e.kind == 'l');
     }));
   }
+  // The rate (1 the natural one) at which sound slot `slot` plays now; 0 when it never played.
+  float SlotPitch(int slot) const {
+    float pitch = 0;
+    for (const auto& [id, source] : audio_->Sources()) {
+      if (source.queue.empty()) continue;
+      const auto found = bufferSlot_.find(source.queue.front());
+      if (found != bufferSlot_.end() && found->second == slot) pitch = source.pitch;
+    }
+    return pitch;
+  }
+  // Play calls on the sources of sound slot `slot` so far, frames or not.
+  int SlotPlayCalls(int slot) const {
+    int plays = 0;
+    for (const auto& [id, source] : audio_->Sources()) {
+      if (source.queue.empty()) continue;
+      const auto found = bufferSlot_.find(source.queue.front());
+      if (found != bufferSlot_.end() && found->second == slot) plays += source.plays;
+    }
+    return plays;
+  }
   void ClearRecords() {
     trace_.clear();
     sounds_.clear();
