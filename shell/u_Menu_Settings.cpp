@@ -291,7 +291,7 @@ void TMenu::ChooseStartupMode() {
     if (file.Has(0)) {
       mode = file.Line(0);
     } else {
-      platform::NoteOnStderr(std::string(kSettingsFile) + ", line 1: no display mode, first-start value used");
+      platform::NoteOnStderr(std::string(kSettingsFile) + ", line 1: missing, first-start value used");
     }
     Language = static_cast<std::uint8_t>(file.Value(1, 0, 255, 0));
     // Any trouble with the anti-alias level gives 0, without a note.
