@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/u_Encrypt.h"
+#include "engine/u_texture.h"
 #include "game/u_MachineState.h"
 #include "platform/files.h"
 
@@ -162,6 +163,9 @@ extern std::int64_t SlideDueTick;  // FrameTick of the next slide, signed 64-bit
 // CursorPicture, BackgroundPicture and TransitionPicture with the textures;
 // MachineTextures and MachineModels with the machine assets; MusicEngine with
 // the sound engine.
+
+// Cursor: the drawn mouse pointer (GRAPHICS\CURSOR.R7P, empty when missing).
+inline engine::TKWTexture CursorPicture;
 
 // Game: the machine state and the game globals are program-wide too.
 using game::BestBalance;
