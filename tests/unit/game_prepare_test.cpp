@@ -14,6 +14,7 @@
 #include "screen/u_Effects.h"
 #include "screen/u_MenuLines.h"
 #include "shell/variables/u_Variables.h"
+#include "tests/support/effects_log.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/temp_dir.h"
@@ -21,24 +22,6 @@
 namespace {
 
 using namespace game;
-
-// Transitions that record the picture they were asked for.
-class PictureLog : public screen::IEffectsBackend {
- public:
-  bool Exists(std::string_view) override { return true; }
-  bool LoadTransition(std::string_view p) override {
-    loads.emplace_back(p);
-    return true;
-  }
-  void PromoteTransition() override {}
-  screen::TPictureSize Size(screen::TPictureSlot) override { return {800, 600}; }
-  std::int32_t ScreenWidth() override { return 800; }
-  std::int32_t ScreenHeight() override { return 600; }
-  void DrawFull(screen::TPictureSlot, std::uint32_t) override {}
-  void DrawTurned(screen::TPictureSlot, float, std::int32_t, std::int32_t, std::uint32_t) override {}
-  void DrawStretched(screen::TPictureSlot, const screen::TRect&, float, float, std::uint32_t) override {}
-  std::vector<std::string> loads;
-};
 
 class Prepare : public ::testing::Test {
  protected:
@@ -101,7 +84,7 @@ TEST_F(Prepare, PreviewPictureBehindTheMachine) {
     SCOPED_TRACE(c.shown);
     testsupport::TempDir dir;
     if (c.ownPicture) engine::SaveScrambledFile("GRAPHICS\\COMET.R7G", platform::AsBytes("x"));
-    PictureLog log;
+    testsupport::PictureLog log;
     screen::Effects = std::make_unique<screen::TEffects>(log);
     screen::BackgroundName.clear();
     MachineState.NeutralPreview = c.neutral;

@@ -15,7 +15,7 @@
 #include "shell/u_Menu.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/headless_engine.h"
-#include "tests/support/png_writer.h"
+#include "tests/support/effects_log.h"
 #include "tests/support/sound_slots.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,37 +23,12 @@ namespace {
 
 using namespace shell;
 
-std::vector<std::uint8_t> Picture(int w, int h) {
-  const std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4), 200);
-  const auto png = testsupport::EncodePng(w, h, rgba);
-  std::vector<std::uint8_t> out(png.size());
-  std::transform(png.begin(), png.end(), out.begin(), [](std::byte b) { return static_cast<std::uint8_t>(b); });
-  return out;
-}
-
-class StartLog : public screen::IEffectsBackend {
- public:
-  bool Exists(std::string_view) override { return true; }
-  bool LoadTransition(std::string_view p) override {
-    loads.emplace_back(p);
-    return true;
-  }
-  void PromoteTransition() override {}
-  screen::TPictureSize Size(screen::TPictureSlot) override { return {800, 600}; }
-  std::int32_t ScreenWidth() override { return 800; }
-  std::int32_t ScreenHeight() override { return 600; }
-  void DrawFull(screen::TPictureSlot, std::uint32_t) override {}
-  void DrawTurned(screen::TPictureSlot, float, std::int32_t, std::int32_t, std::uint32_t) override {}
-  void DrawStretched(screen::TPictureSlot, const screen::TRect&, float, float, std::uint32_t) override {}
-  std::vector<std::string> loads;
-};
-
 class Loading : public testsupport::HeadlessEngine {
  protected:
   void SetUp() override {
     StartEngine();
-    engine::SaveScrambledFile("GRAPHICS\\DEFAULT.R7G", Picture(8, 6));
-    engine::SaveScrambledFile("GRAPHICS\\SPLASHB.R7G", Picture(4, 4));
+    engine::SaveScrambledFile("GRAPHICS\\DEFAULT.R7G", testsupport::GreyPng(8, 6));
+    engine::SaveScrambledFile("GRAPHICS\\SPLASHB.R7G", testsupport::GreyPng(4, 4));
     DisplaySetup.ReferenceWidth = 800;
     DisplaySetup.ReferenceHeight = 600;
     engine->ScreenWidth = 1024;
@@ -92,7 +67,7 @@ class Loading : public testsupport::HeadlessEngine {
   }
 
   testsupport::TempDir dir;
-  StartLog starts;
+  testsupport::PictureLog starts;
   testsupport::SoundSlots sounds;
   int frame = 0;
   std::vector<std::pair<int, int>> steps;  // (frame, p)
@@ -137,11 +112,11 @@ TEST_F(Loading, FirstPageByFirstStartAndLanguageCount) {
     std::filesystem::remove_all("GRAPHICS\\G-1.R7G");
     if (c.settings) engine::SaveScrambledFile("FIRSTINT.CFG", platform::AsBytes("x"));
     if (c.picture) {
-      engine::SaveScrambledFile("GRAPHICS\\G-1.R7G", Picture(2, 2));
-      engine::SaveScrambledFile("GRAPHICS\\LANGUAGE.R7G", Picture(2, 2));
+      engine::SaveScrambledFile("GRAPHICS\\G-1.R7G", testsupport::GreyPng(2, 2));
+      engine::SaveScrambledFile("GRAPHICS\\LANGUAGE.R7G", testsupport::GreyPng(2, 2));
     } else {
       std::filesystem::remove_all("GRAPHICS");
-      engine::SaveScrambledFile("GRAPHICS\\DEFAULT.R7G", Picture(8, 6));
+      engine::SaveScrambledFile("GRAPHICS\\DEFAULT.R7G", testsupport::GreyPng(8, 6));
     }
     LanguageCount = c.languages;
     SoundEffectsOn = c.effects;
