@@ -215,7 +215,7 @@ void DrawGameLines() {
 
 bool PointerOverClickablePart() {
   const auto& s = MachineState;
-  const auto any = [&s](std::size_t from, std::size_t to) {
+  const auto any = [&](std::size_t from, std::size_t to) {
     return std::any_of(s.PickFlags.begin() + static_cast<std::ptrdiff_t>(from),
                        s.PickFlags.begin() + static_cast<std::ptrdiff_t>(to) + 1, [](std::uint8_t f) { return f != 0; });
   };
