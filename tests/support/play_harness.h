@@ -94,7 +94,12 @@ class ScriptedRandom final : public platform::IRandomSource {
     return value;
   }
   double NextReal() override { return fallback_.NextReal(); }
-  void Reseed() override {}
+  void Reseed() override {
+    ++reseeds;
+    reseedAt = requests_.size();
+  }
+  int reseeds = 0;
+  std::size_t reseedAt = 0;  // requests made before the last reseed
 
  private:
   std::deque<std::pair<std::int32_t, std::int32_t>> script_;
@@ -315,6 +320,26 @@ class PlayHarness {
     return static_cast<int>(std::count_if(sounds_.begin(), sounds_.end(), [slot](const SoundEvent& e) {
       return e.slot == slot && (e.kind == 'p' || e.kind == 'l');
     }));
+  }
+  // The rate (1 the natural one) at which sound slot `slot` plays now; 0 when it never played.
+  float SlotPitch(int slot) const {
+    float pitch = 0;
+    for (const auto& [id, source] : audio_->Sources()) {
+      if (source.queue.empty()) continue;
+      const auto found = bufferSlot_.find(source.queue.front());
+      if (found != bufferSlot_.end() && found->second == slot) pitch = source.pitch;
+    }
+    return pitch;
+  }
+  // Play calls on the sources of sound slot `slot` so far, frames or not.
+  int SlotPlayCalls(int slot) const {
+    int plays = 0;
+    for (const auto& [id, source] : audio_->Sources()) {
+      if (source.queue.empty()) continue;
+      const auto found = bufferSlot_.find(source.queue.front());
+      if (found != bufferSlot_.end() && found->second == slot) plays += source.plays;
+    }
+    return plays;
   }
   void ClearRecords() {
     trace_.clear();
