@@ -9,12 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/u_SceneHelpers.h"
 #include "platform/d3d8.h"
 
 namespace game {
 
-// The slot holds a loaded model.
-bool ModelSlotFilled(std::size_t slot);
+// ModelSlotFilled (the slot holds a loaded model) is in u_SceneHelpers.h.
 
 // The stage 0 texture window (su, sv, ou, ov): model coordinates (u, v) are
 // sampled at (su * u + ou, sv * v + ov) while the window is on.

@@ -44,6 +44,16 @@ void WriteSound(std::string_view gamePath, int samples) {
   engine::SaveScrambledFile(gamePath, PlayHarness::TinyWave(samples));
 }
 
+void WriteRequiredMachineFiles(std::string_view machine) {
+  for (const char* quality : {"", ".LOW"}) {
+    const std::string t = "TEXTURES\\" + std::string(machine) + quality + "\\";
+    for (const char* f : {"SCHEIBEN.R7G", "GLAS.R7P", "LICHTER.R7P"}) WritePicture(t + f, 2);
+  }
+  for (const char* f : {"RLICHTER.R7G", "BACK.R7G", "ROOM.R7G"}) WritePicture(std::string("TEXTURES\\") + f, 2);
+  WriteMarkedMesh("MESHES\\WAND.R7M", 77);
+  WriteSound("SOUNDS\\X\\0.R7V", 10);
+}
+
 int SlotMeshId(std::size_t slot) {
   const engine::TKWModel* m = game::SlotModel(slot);
   if (m == nullptr) return -1;

@@ -24,6 +24,11 @@ tools::Scene MarkedScene(int id, float half = 5.0f);
 // A scrambled RIFF WAVE of `samples` 16-bit mono samples at 22050 Hz.
 void WriteSound(std::string_view gamePath, int samples);
 
+// The files a machine of either family cannot load without, in both
+// qualities: its reel picture, glass and light pages, the shared risk-light,
+// back-panel and room pictures, the shared wall and the shared sound.
+void WriteRequiredMachineFiles(std::string_view machine);
+
 // The mesh file names of each family by model slot (null: none).
 inline constexpr const char* kLeverMeshNames[23] = {
     "AUTOMAT", "ROOM",    "CASHOUT",  "GLAS",    "ENDNUDGE", "TASTER",   "RISIKO",  nullptr,

@@ -47,10 +47,6 @@ void SceneFixture::SetUp() {
   shell::MaxTextureWidth = 2048;
   shell::GameMode = shell::gmPlay;
   shell::CurrentPage = shell::mpGameStart;
-  game::MachineTextureMipLevels = {1, 1};
-  game::SceneLight.LightDirection = {2.3f, -45.9f, 6.0f};
-  game::SceneLight.DiffuseColour = {1, 1, 1, 0};
-  game::SceneLight.AmbientColour = {0.5f, 0.5f, 0.5f, 0};
   WriteFamilyFiles("CROWN", true);
   WriteFamilyFiles("COMET", false);
   WriteMarkedMesh("MESHES\\WAND.R7M", 77);
@@ -62,9 +58,14 @@ void SceneFixture::TearDown() {
 }
 
 void SceneFixture::LoadMachine(const std::string& file) {
+  ResetGameState();
+  game::SceneLight.LightDirection = {2.3f, -45.9f, 6.0f};
+  game::SceneLight.DiffuseColour = {1, 1, 1, 0};
+  game::SceneLight.AmbientColour = {0.5f, 0.5f, 0.5f, 0};
   game::ReadMachineDefinition(ShippedMachine(file), file);
   shell::MachineList = {file};
   shell::MachineIndex = 0;
+  game::MachineTextureMipLevels = {1, 1};
   game::MainGame.LoadMachineAssets(true, true);
 }
 

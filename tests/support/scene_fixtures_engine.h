@@ -20,7 +20,9 @@ class SceneFixture : public HeadlessEngine {
   void SetUp() override;
   void TearDown() override;
 
-  // Reads the shipped definition ("CROWN.txt") and loads its fixture assets.
+  // From the zero-filled game state: reads the shipped definition
+  // ("CROWN.txt") and loads its fixture assets; the machine light S is
+  // (2.3, -45.9, 6) with ambient 0.5.
   void LoadMachine(const std::string& file);
   // Draws one scene frame and describes its draws, one line each:
   // "slot picture [reflection] window light [alpha]".

@@ -17,6 +17,7 @@
 #include "tests/support/effects_log.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/play_harness.h"
+#include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -63,6 +64,8 @@ TEST_F(Prepare, AnIndexBeyondTheListLoadsTheFirstMachine) {
   testsupport::TempDir dir;
   engine::SaveScrambledFile("Machines\\COMET.txt", platform::AsBytes(testsupport::MachineFixtureText("LEVERTEST.txt")));
   engine::SaveScrambledFile("Machines\\CROWN.txt", platform::AsBytes(testsupport::MachineFixtureText("DISCTEST.txt")));
+  testsupport::WriteRequiredMachineFiles("COMET");
+  testsupport::WriteRequiredMachineFiles("CROWN");
   shell::MachineIndex = 2;
   MainGame.LoadSelectedMachine();
   EXPECT_EQ(shell::MachineIndex, 0);

@@ -3,6 +3,9 @@
 // angles and placements, the stop wobble, and the picks of the likelihood page.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -39,11 +42,110 @@ class MachineScene : public testsupport::SceneFixture {
     r.TwoSided = true;
   }
   void Ray(float x, float y) { engine->PickRay = {{x, y, -200}, {0, 0, 1}}; }
+  // Draws one frame; its reel and disc draws, in order.
+  std::vector<platform::DrawRecord> RenderReels() {
+    RenderLines();
+    std::vector<platform::DrawRecord> out;
+    for (const auto& d : Draws()) {
+      const int id = testsupport::DrawMeshId(d);
+      if (id == 16 || id == 7 || id == 116 || id == 107) out.push_back(d);
+    }
+    return out;
+  }
 };
 
 // ---- Draw order --------------------------------------------------------------
 
-TEST_F(MachineScene, DrawOrderPerFamilyAndMode) {
+// Consecutive equal lines as one "line xN".
+Lines Collapse(const Lines& in) {
+  Lines out;
+  for (std::size_t i = 0; i < in.size();) {
+    std::size_t j = i;
+    while (j < in.size() && in[j] == in[i]) ++j;
+    out.push_back(j - i > 1 ? in[i] + " x" + std::to_string(j - i) : in[i]);
+    i = j;
+  }
+  return out;
+}
+
+// The golden list tests/fixtures/scene/NAME.txt; with SLOT_WRITE_GOLDEN set
+// the list is written instead (look at it before committing it).
+void ExpectGolden(const std::string& name, const Lines& lines) {
+  const std::filesystem::path path = std::filesystem::path(SLOT_SOURCE_DIR) / "tests/fixtures/scene" / (name + ".txt");
+  if (std::getenv("SLOT_WRITE_GOLDEN") != nullptr) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    for (const auto& l : lines) out << l << "\n";
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing golden list " << path;
+  Lines golden;
+  for (std::string l; std::getline(in, l);) golden.push_back(l);
+  EXPECT_EQ(lines, golden) << name;
+}
+
+// Every draw of a frame: slot id (disc machine +100), stage 0 picture and
+// stage 1 reflection, window in 1/512 or the model's own coordinates, light
+// 0 (F fixed, S the machine's light, with its ambient) and blending.
+TEST_F(MachineScene, DrawOrderGoldenListsPerFamilyAndMode) {
+  struct Case {
+    const char* golden;
+    const char* machine;
+    std::uint8_t mode;
+    std::function<void()> setup;
+  };
+  const std::vector<Case> cases = {
+      {"crown_play", "CROWN.txt", shell::gmPlay,
+       [] {
+         MachineState.ReelSpinning[1] = 1;
+         MachineState.TrayCoinCount = 2;
+       }},
+      {"crown_menu", "CROWN.txt", shell::gmMenu, [] {}},
+      {"crown_points_plain", "CROWN.txt", shell::gmPlay,
+       [] {
+         auto& s = MachineState;
+         s.MoneyMode = 0;
+         s.HoldButtonCount = 0;
+         s.BackPanelPresent = 0;
+         s.GlassPresent = 0;
+         s.Reflections = 0;
+         s.HasRiskLadder = 0;
+         s.JackpotSignPresent = 0;
+         NudgeState.MaxNudges = 0;
+       }},
+      {"comet_play", "COMET.txt", shell::gmPlay, [] { MachineState.Reflections = 1; }},
+      {"comet_chooser", "COMET.txt", shell::gmMenu, [] { shell::CurrentPage = shell::mpMachineChooser; }},
+      {"comet_leds_wheel_reels", "COMET.txt", shell::gmPlay,
+       [] {
+         auto& s = MachineState;
+         s.HasLedDisplays = 1;
+         s.HasSpecialGamesWheel = 1;
+         s.ReelsInsteadOfDiscs = 1;
+         s.VisibleReels = 5;
+         s.DiscLayout = 2;
+         s.HasLightRun = 0;
+       }},
+      {"comet_drum_wheel_no_ladder", "COMET.txt", shell::gmPlay,
+       [] {
+         auto& s = MachineState;
+         s.HasSpecialGamesWheel = 1;
+         s.HasRiskLadder = 0;  // and so no light run
+         s.SpecialLampsInUse = 0;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    LoadMachine(c.machine);
+    shell::GameMode = c.mode;
+    shell::CurrentPage = shell::mpGameStart;
+    c.setup();
+    ExpectGolden(c.golden, Collapse(RenderLines()));
+  }
+}
+
+// The reel and disc draws alone, over the options that change them.
+TEST_F(MachineScene, ReelAndDiscWindowsPerOption) {
   struct Case {
     const char* name;
     const char* machine;
@@ -96,7 +198,11 @@ TEST_F(MachineScene, DrawOrderPerFamilyAndMode) {
     MachineState.ReelSpinning = {};
     shell::GameMode = c.mode;
     c.setup();
-    EXPECT_EQ(RenderLines(), c.expect);
+    Lines reels;
+    for (const auto& l : RenderLines()) {
+      if (l.starts_with("16 ") || l.starts_with("107 ") || l.starts_with("116 ")) reels.push_back(l);
+    }
+    EXPECT_EQ(reels, c.expect);
     // What the pass leaves: windows off, no reflection stage, lighting on.
     using namespace platform;
     DWORD v = 0;
@@ -124,6 +230,7 @@ void ExpectMatrixNear(const platform::D3DMATRIX& a, const platform::D3DMATRIX& b
 }
 
 TEST_F(MachineScene, LeverReelsTurnAboutXAtTheirStopSpinOrNudgeAngle) {
+  std::vector<platform::DrawRecord> reels;
   LoadMachine("CROWN.txt");
   auto& s = MachineState;
   engine->ElapsedTime = 0.1f;
@@ -135,18 +242,18 @@ TEST_F(MachineScene, LeverReelsTurnAboutXAtTheirStopSpinOrNudgeAngle) {
   s.ReelSpinning = {0, 1, 0, 0, 0};
   NudgeState.NudgeDirection = {0, 0, 1, 0, 0};
   NudgeState.NudgeOffset = {0, 0, 30, 0, 0};
-  RenderLines();
-  ASSERT_EQ(Draws().size(), 3u);
-  ExpectMatrixNear(Draws()[0].world, World(s.ReelX[0], s.ReelY[0], s.ReelZ[0], 0.75f, 0.05f));
-  ExpectMatrixNear(Draws()[1].world, World(s.ReelX[1], s.ReelY[1], s.ReelZ[1], 5.0f, 0.05f));  // 4 + 10 x 0.1
-  ExpectMatrixNear(Draws()[2].world, World(s.ReelX[2], s.ReelY[2], s.ReelZ[2], 2.75f + 30 * kDeg, 0.05f));
+  reels = RenderReels();
+  ASSERT_EQ(reels.size(), 3u);
+  ExpectMatrixNear(reels[0].world, World(s.ReelX[0], s.ReelY[0], s.ReelZ[0], 0.75f, 0.05f));
+  ExpectMatrixNear(reels[1].world, World(s.ReelX[1], s.ReelY[1], s.ReelZ[1], 5.0f, 0.05f));  // 4 + 10 x 0.1
+  ExpectMatrixNear(reels[2].world, World(s.ReelX[2], s.ReelY[2], s.ReelZ[2], 2.75f + 30 * kDeg, 0.05f));
 
   // A nudged reel that still wobbles shows the wobble, not the nudge.
   Swinging(ReelSpinAnim[2]);
   TReelSpinAnim reference = ReelSpinAnim[2];
   const float d = AdvanceStopWobble(reference, 0.1f);
-  RenderLines();
-  ExpectMatrixNear(Draws()[2].world, World(s.ReelX[2], s.ReelY[2], s.ReelZ[2], 2.75f + d * kDeg, 0.05f));
+  reels = RenderReels();
+  ExpectMatrixNear(reels[2].world, World(s.ReelX[2], s.ReelY[2], s.ReelZ[2], 2.75f + d * kDeg, 0.05f));
   EXPECT_EQ(ReelSpinAnim[2].Phase, reference.Phase);
 }
 
@@ -167,6 +274,7 @@ TEST_F(MachineScene, TheSpinAngleMovesOnceAFrameAndWrapsPast25000) {
 }
 
 TEST_F(MachineScene, DiscsWobbleOnlyFromPlayState50) {
+  std::vector<platform::DrawRecord> reels;
   LoadMachine("COMET.txt");
   auto& s = MachineState;
   engine->ElapsedTime = 0.1f;
@@ -176,21 +284,22 @@ TEST_F(MachineScene, DiscsWobbleOnlyFromPlayState50) {
   s.ReelSpinning = {0, 0, 1, 0, 0};
   Swinging(ReelSpinAnim[0]);
   s.PlayState = 40;
-  RenderLines();
-  ASSERT_EQ(Draws().size(), 3u);  // middle, left, right
-  ExpectMatrixNear(Draws()[0].world, World(s.ReelX[1], s.ReelY[1], s.ReelZ[1], 0, 1.0f));
-  ExpectMatrixNear(Draws()[1].world, World(s.ReelX[0], s.ReelY[0], s.ReelZ[0], 0, 0.5f));
-  ExpectMatrixNear(Draws()[2].world, World(s.ReelX[2], s.ReelY[2], s.ReelZ[2], 0, -2.0f));
+  reels = RenderReels();
+  ASSERT_EQ(reels.size(), 3u);  // middle, left, right
+  ExpectMatrixNear(reels[0].world, World(s.ReelX[1], s.ReelY[1], s.ReelZ[1], 0, 1.0f));
+  ExpectMatrixNear(reels[1].world, World(s.ReelX[0], s.ReelY[0], s.ReelZ[0], 0, 0.5f));
+  ExpectMatrixNear(reels[2].world, World(s.ReelX[2], s.ReelY[2], s.ReelZ[2], 0, -2.0f));
   EXPECT_EQ(ReelSpinAnim[0].Phase, 90.0f);  // not advanced before state 50
 
   s.PlayState = 50;
   TReelSpinAnim reference = ReelSpinAnim[0];
   const float d = AdvanceStopWobble(reference, 0.1f);
-  RenderLines();
-  ExpectMatrixNear(Draws()[1].world, World(s.ReelX[0], s.ReelY[0], s.ReelZ[0], 0, 0.5f + d * kDeg));
+  reels = RenderReels();
+  ExpectMatrixNear(reels[1].world, World(s.ReelX[0], s.ReelY[0], s.ReelZ[0], 0, 0.5f + d * kDeg));
 }
 
 TEST_F(MachineScene, AReelSharedByTwoVisibleReelsWobblesTwiceAFrame) {
+  std::vector<platform::DrawRecord> reels;
   LoadMachine("COMET.txt");
   auto& s = MachineState;
   engine->ElapsedTime = 0.05f;
@@ -203,10 +312,10 @@ TEST_F(MachineScene, AReelSharedByTwoVisibleReelsWobblesTwiceAFrame) {
   TReelSpinAnim reference = ReelSpinAnim[0];
   const float first = AdvanceStopWobble(reference, 0.05f);
   const float second = AdvanceStopWobble(reference, 0.05f);
-  RenderLines();
-  ASSERT_EQ(Draws().size(), 5u);
-  ExpectMatrixNear(Draws()[0].world, World(s.ReelX[0], s.ReelY[0], s.ReelZ[0], 1.0f + first * kDeg, 0));
-  ExpectMatrixNear(Draws()[1].world, World(s.ReelX[1], s.ReelY[1], s.ReelZ[1], 1.0f + second * kDeg, 0));
+  reels = RenderReels();
+  ASSERT_EQ(reels.size(), 5u);
+  ExpectMatrixNear(reels[0].world, World(s.ReelX[0], s.ReelY[0], s.ReelZ[0], 1.0f + first * kDeg, 0));
+  ExpectMatrixNear(reels[1].world, World(s.ReelX[1], s.ReelY[1], s.ReelZ[1], 1.0f + second * kDeg, 0));
   EXPECT_EQ(ReelSpinAnim[0].Phase, reference.Phase);
 }
 
@@ -290,7 +399,7 @@ TEST_F(MachineScene, AnEmptySlotDrawsNothingAndClearsItsPickRecord) {
   MachineModels[16].reset();
   Ray(MachineState.ReelX[0], MachineState.ReelY[0]);
   shell::GameMode = shell::gmLikelihood;
-  EXPECT_TRUE(RenderLines().empty());
+  EXPECT_TRUE(RenderReels().empty());
   EXPECT_EQ(MachineState.PickFlags[25], 0);
 
   std::uint8_t record = 1;
