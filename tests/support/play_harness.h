@@ -33,6 +33,7 @@
 #include "game/u_Reels.h"
 #include "platform/random.h"
 #include "platform/recording_audio.h"
+#include "platform/recording_device.h"
 #include "screen/u_MenuLines.h"
 #include "shell/variables/u_Variables.h"
 
@@ -223,6 +224,15 @@ class PlayHarness {
     return w;
   }
 
+  // The engine draws on a recording device (for realScene).
+  void UseRecordingDevice() {
+    d3d_ = std::make_unique<platform::RecordingDirect3D>();
+    engine_->Device = d3d_->CreateWindowedDevice(64, 64);
+  }
+  platform::RecordingDevice* Device() const {
+    return dynamic_cast<platform::RecordingDevice*>(engine_->Device.get());
+  }
+
   // --- input ---
   void Hold(int key) { input_.keys[static_cast<std::size_t>(key)] = 0x80; }
   void Release(int key) { input_.keys[static_cast<std::size_t>(key)] = 0; }
@@ -363,6 +373,7 @@ class PlayHarness {
     auto& s = game::MachineState;
     if (realScene) {
       game::MainGame.RenderMachine();
+      if (auto* d = Device()) d->ClearLog();
     } else {
       StandInPasses();
     }
@@ -430,6 +441,7 @@ class PlayHarness {
     }
   }
 
+  std::unique_ptr<platform::RecordingDirect3D> d3d_;
   std::unique_ptr<engine::TKWEngine> engine_;
   HarnessInput::State input_;
   platform::RecordingAudioBackend* audio_ = nullptr;
