@@ -9,6 +9,7 @@
 #include "engine/u_Encrypt.h"
 #include "engine/u_camera.h"
 #include "engine/u_music.h"
+#include "game/u_GameHooks.h"
 #include "game/u_MachineAssets.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
@@ -16,6 +17,7 @@
 #include "platform/program_end.h"
 #include "platform/trace.h"
 #include "platform/window.h"
+#include "screen/u_Cursor.h"
 #include "screen/u_Effects.h"
 #include "shell/u_CheckSystem.h"
 #include "shell/u_Leave.h"
@@ -95,8 +97,21 @@ void FitActiveAntiAliasLevel(const engine::TKWEngine& e) {
   }
 }
 
+// The shell operations the game frames call.
+void InstallGameHooks() {
+  game::TGameHooks& h = game::GameHooks;
+  h = game::DefaultGameHooks();
+  h.BuildPage = [](bool newPage) { MenuText.BuildPage(newPage); };
+  h.UpdateHover = [] { Menu.UpdateHover(); };
+  h.HandleClicks = [] { Menu.HandleClicks(); };
+  h.DrawCursor = [](std::int32_t dx, std::int32_t dy, float scale, std::uint32_t colour) {
+    screen::Cursor.Draw(static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy), scale, colour);
+  };
+}
+
 int RunEngine(const std::filesystem::path& programFolder, TProgramServices& services) {
   Variables = TVariables();
+  InstallGameHooks();
   screen::Effects = std::make_unique<screen::TEffects>();
   const platform::TDesktopMode desktop = platform::DesktopMode();
   DesktopWidth = static_cast<std::uint16_t>(desktop.Width);
@@ -242,6 +257,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   screen::Effects.reset();
   if (services.Clock != nullptr) platform::SetClock(nullptr);
   BeforeFrame = nullptr;
+  game::GameHooks = game::DefaultGameHooks();
   if (services.Checks) SetCheckServices(PlatformCheckServices());
   platform::TraceLine("exit " + std::to_string(status));
   return status;
