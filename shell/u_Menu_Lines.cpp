@@ -164,6 +164,7 @@ void TMenu::HandleClicks() {
     PlayMenuSound(line.ClickSound);
     if (line.Style == 1 && line.OptionCount > 0) {
       StepOption(line, left);
+      TracePageCall("ApplyLineChoice");
       MenuText.ApplyLineChoice(static_cast<std::uint8_t>(b));
     }
     // The choice may have rebuilt the lines; read the target afresh.
