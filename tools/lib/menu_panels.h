@@ -29,15 +29,15 @@ struct TPicturePanels {
 inline constexpr TPanelRect kHintBand{28, 513, 772, 599};
 
 inline constexpr std::array<TPicturePanels, 6> kMenuPanels{{
-    {"G-1.R7G", {{{150, 188, 650, 500}}}, 1},
+    {"G-1.R7G", {{{130, 188, 670, 500}}}, 1},
     // The back line of the sound and system pages sits at 480 in the largest font.
     {"G-2.R7G", {{{110, 62, 690, 536}}}, 1},
     // Top: the line back to the main menu; middle: machine, calculation and
     // simulation lines; bottom: start, competition and hiscore.
-    {"G-49.R7G", {{{150, 18, 650, 96}, {90, 122, 710, 252}, {120, 425, 680, 574}}}, 3},
+    {"G-49.R7G", {{{110, 18, 690, 96}, {90, 122, 710, 252}, {120, 425, 680, 574}}}, 3},
     {"G-99.R7G", {{{60, 300, 740, 440}}}, 1},
-    {"LANGUAGE.R7G", {{{130, 14, 670, 72}, {240, 186, 560, 300}}}, 2},
-    {"DEFAULT.R7G", {{{50, 62, 750, 522}}}, 1},
+    {"LANGUAGE.R7G", {{{110, 14, 690, 72}, {240, 186, 560, 300}}}, 2},
+    {"DEFAULT.R7G", {{{20, 62, 780, 522}}}, 1},
 }};
 
 constexpr const TPicturePanels* FindPanels(std::string_view picture) {
