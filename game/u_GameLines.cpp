@@ -137,8 +137,8 @@ void TMainGame::UpdateStatisticsLines() {
 void TMainGame::SetCoinTextureTile() {
   const TCoinTile t = CoinTileFor(MachineState.MoneyMode != 0, MachineState.BetLevel);
   if (!t.Valid) return;
+  // The scene has already switched the window flags on (two coordinates).
   SetTextureWindow({t.ScaleU, t.ScaleV, t.OffsetU, t.OffsetV});
-  SetTextureWindowFlags(true);
 }
 
 void TMainGame::ScatterTrayCoins(bool All) {

@@ -1,10 +1,10 @@
 #include "game/u_PartDraw.h"
 
+#include "engine/kw_engine.h"
 #include "engine/u_helperfunctions.h"
+#include "game/u_MachineAssets.h"
 
 namespace game {
-
-void SetTextureWindow(float su, float sv, float ou, float ov) { SetTextureWindow(TTextureWindow{su, sv, ou, ov}); }
 
 bool DrawPart(std::size_t slot, const platform::D3DMATRIX& m, bool alpha) { return DrawSlot(slot, m, alpha); }
 

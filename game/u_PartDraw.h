@@ -14,11 +14,9 @@
 
 namespace game {
 
-// ModelSlotFilled (the slot holds a loaded model) is in u_SceneHelpers.h.
-
 // The stage 0 texture window (su, sv, ou, ov): model coordinates (u, v) are
 // sampled at (su * u + ou, sv * v + ov) while the window is on.
-void SetTextureWindow(float su, float sv, float ou, float ov);
+inline void SetTextureWindow(float su, float sv, float ou, float ov) { SetTextureWindow(TTextureWindow{su, sv, ou, ov}); }
 
 // Places the slot's model with the matrix and draws it with the bound
 // textures and the engine material (alpha-blended when asked). False when

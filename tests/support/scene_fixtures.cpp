@@ -5,6 +5,7 @@
 
 #include "engine/u_Encrypt.h"
 #include "engine/u_kwmodel.h"
+#include "game/u_MachineAssets.h"
 #include "game/u_SceneHelpers.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/png_writer.h"
@@ -44,12 +45,26 @@ void WriteSound(std::string_view gamePath, int samples) {
   engine::SaveScrambledFile(gamePath, PlayHarness::TinyWave(samples));
 }
 
-void WriteRequiredMachineFiles(std::string_view machine) {
+void WriteMachineAssets(std::string_view machine, bool lever) {
+  const std::string m(machine);
   for (const char* quality : {"", ".LOW"}) {
-    const std::string t = "TEXTURES\\" + std::string(machine) + quality + "\\";
-    for (const char* f : {"SCHEIBEN.R7G", "GLAS.R7P", "LICHTER.R7P"}) WritePicture(t + f, 2);
+    const std::string t = "TEXTURES\\" + m + quality + "\\";
+    for (const char* f : {"SCHEIBEN.R7G", "LICHTER.R7G", "RLICHTER.R7G", "BACK.R7G", "SPHERE.R7G"}) {
+      WritePicture(t + f, 4, 4);
+    }
+    if (lever) {
+      for (const char* f : {"GLAS.R7G", "ROOM.R7G", "SPHERE2.R7G"}) WritePicture(t + f, 4, 4);
+    } else {
+      WritePicture(t + "GLAS.R7P", 4, 4);
+      WritePicture(t + "RLichtRn.R7P", 4, 4);
+    }
   }
-  for (const char* f : {"RLICHTER.R7G", "BACK.R7G", "ROOM.R7G"}) WritePicture(std::string("TEXTURES\\") + f, 2);
+  for (std::size_t slot = 0; slot < game::kMachineModelCount; ++slot) {
+    const char* name = lever ? kLeverMeshNames[slot] : kDiscMeshNames[slot];
+    if (name == nullptr) continue;
+    const float half = slot == 16 ? 1.0f : slot == 7 ? 2.0f : 5.0f;
+    WriteMarkedMesh("MESHES\\" + m + "\\" + name + ".R7M", FixtureMeshId(lever, slot), half);
+  }
   WriteMarkedMesh("MESHES\\WAND.R7M", 77);
   WriteSound("SOUNDS\\X\\0.R7V", 10);
 }

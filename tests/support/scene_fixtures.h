@@ -24,11 +24,6 @@ tools::Scene MarkedScene(int id, float half = 5.0f);
 // A scrambled RIFF WAVE of `samples` 16-bit mono samples at 22050 Hz.
 void WriteSound(std::string_view gamePath, int samples);
 
-// The files a machine of either family cannot load without, in both
-// qualities: its reel picture, glass and light pages, the shared risk-light,
-// back-panel and room pictures, the shared wall and the shared sound.
-void WriteRequiredMachineFiles(std::string_view machine);
-
 // The mesh file names of each family by model slot (null: none).
 inline constexpr const char* kLeverMeshNames[23] = {
     "AUTOMAT", "ROOM",    "CASHOUT",  "GLAS",    "ENDNUDGE", "TASTER",   "RISIKO",  nullptr,
@@ -40,6 +35,11 @@ inline constexpr const char* kDiscMeshNames[23] = {
     "SPWALZE", "ElDM",    "ELPF",     "MUNZAEIN", "Z9",      "Z2",      "Z100"};
 // The id a fixture mesh of the family carries for a slot.
 inline int FixtureMeshId(bool lever, std::size_t slot) { return static_cast<int>(slot) + (lever ? 0 : 100); }
+
+// Every picture and mesh a machine of the family loads, in both qualities
+// (mesh ids by FixtureMeshId; reels and discs small enough that neighbours
+// never overlap), and the shared wall (id 77) and sound.
+void WriteMachineAssets(std::string_view machine, bool lever);
 
 // The id of the fixture mesh in a model slot, -1 for an empty slot.
 int SlotMeshId(std::size_t slot);

@@ -18,26 +18,6 @@ namespace {
 constexpr const char* kTextureNames[game::kMachineTextureCount] = {"SCHEIBEN", "GLAS", "LICHTER", "RLICHTER",
                                                                    "ROOM",     "BACK", "SPHERE",  "SPHERE2"};
 
-void WriteFamilyFiles(const std::string& m, bool lever) {
-  const std::string t = "TEXTURES\\" + m + "\\";
-  for (const char* f : {"SCHEIBEN.R7G", "LICHTER.R7G", "RLICHTER.R7G", "BACK.R7G", "SPHERE.R7G"}) {
-    WritePicture(t + f, 4, 4);
-  }
-  if (lever) {
-    for (const char* f : {"GLAS.R7G", "ROOM.R7G", "SPHERE2.R7G"}) WritePicture(t + f, 4, 4);
-  } else {
-    WritePicture(t + "GLAS.R7P", 4, 4);
-    WritePicture(t + "RLichtRn.R7P", 4, 4);
-  }
-  for (std::size_t slot = 0; slot < game::kMachineModelCount; ++slot) {
-    const char* name = lever ? kLeverMeshNames[slot] : kDiscMeshNames[slot];
-    if (name == nullptr) continue;
-    // Reels and discs small enough that neighbours never overlap.
-    const float half = slot == 16 ? 1.0f : slot == 7 ? 2.0f : 5.0f;
-    WriteMarkedMesh("MESHES\\" + m + "\\" + name + ".R7M", FixtureMeshId(lever, slot), half);
-  }
-}
-
 }  // namespace
 
 void SceneFixture::SetUp() {
@@ -47,9 +27,8 @@ void SceneFixture::SetUp() {
   shell::MaxTextureWidth = 2048;
   shell::GameMode = shell::gmPlay;
   shell::CurrentPage = shell::mpGameStart;
-  WriteFamilyFiles("CROWN", true);
-  WriteFamilyFiles("COMET", false);
-  WriteMarkedMesh("MESHES\\WAND.R7M", 77);
+  WriteMachineAssets("CROWN", true);
+  WriteMachineAssets("COMET", false);
 }
 
 void SceneFixture::TearDown() {
