@@ -57,13 +57,11 @@ bool LoadAssets(benchmark::State& state) {
   return true;
 }
 
-// The eye straight in front of the machine, 300 units away.
+// The game camera as a new game places it: straight in front, 300 units away.
 void PlaceCamera() {
-  if (!engine::Camera) return;
-  const float h = game::MachineState.LookAtHeight;
-  engine::Camera->LookAt = {0, h, 0};
-  engine::Camera->Eye = {0, h, -300};
-  engine::Camera->UpdateView();
+  game::CameraOrbit.SavedDistance = 300000;
+  game::CameraOrbit.SavedYaw = game::CameraOrbit.SavedPitch = 0;
+  game::MainGame.ApplyCameraSettings();
 }
 
 void FreeModels() {
