@@ -421,6 +421,23 @@ TEST_F(MachineScene, WithTheGameCameraARayThroughAReelPicksItAlone) {
   }
 }
 
+// A reflection picture that never loaded would double the brightness of
+// every part drawn over it (a stage without a texture reads white): the
+// reflection stage then stays off.
+TEST_F(MachineScene, WithoutAReflectionPictureTheReflectionStageStaysOff) {
+  LoadMachine("CROWN.txt");
+  MachineState.Reflections = 1;
+  MachineTextures[mtSphere] = {};
+  const Lines lines = RenderLines();
+  int sphere2 = 0;
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.find("+SPHERE "), std::string::npos) << l;
+    EXPECT_EQ(l.find("+none"), std::string::npos) << l;
+    if (l.find("+SPHERE2") != std::string::npos) ++sphere2;
+  }
+  EXPECT_GT(sphere2, 0);  // the glass's reflection still shows
+}
+
 // ---- Empty slots -------------------------------------------------------------
 
 TEST_F(MachineScene, AnEmptySlotDrawsNothingAndClearsItsPickRecord) {
