@@ -6,41 +6,48 @@
 namespace game {
 
 namespace {
-// Model slots of a lever machine's lever and play coin.
-constexpr std::size_t kLeverModel = 8;
-constexpr std::size_t kPlayCoinModel = 14;
 
-void PoseAtRest(std::size_t slot) {
-  if (const auto& model = MachineModels[slot]) model->SetFrame(0);
+constexpr std::size_t kLeverSlot = 8;      // HEBEL
+constexpr std::size_t kPlayCoinSlot = 14;  // PLAYCOIN
+constexpr std::size_t kFirstHold = 19;     // pick flags 19..24: reel holds
+constexpr std::size_t kLastHold = 24;
+
+void PoseAtFrameZero(std::size_t slot) {
+  if (auto& model = MachineModels[slot]) model->SetFrame(0);
 }
+
 }  // namespace
 
-void ResetRunningGame() {
+void PoseLeverAtRest() {
+  PoseAtFrameZero(kLeverSlot);
+  PoseAtFrameZero(kPlayCoinSlot);
+}
+
+void SettleRunningGame() {
   auto& s = MachineState;
   auto& n = NudgeState;
-  s.ReelSpinning.fill(0);
+  s.ReelSpinning = {};
   s.PlayState = 0;
   s.PayoutToKeepAmount = 0;
   s.CurrentWin = 0;
   s.TrayCoinCount = 0;
   n.NudgeActive = n.NudgesLeft = n.NudgesShown = 0;
-  n.NudgeDirection.fill(0);
-  n.NudgeOffset.fill(0);
-  n.NudgeTarget.fill(0);
+  n.NudgeDirection = {};
+  n.NudgeOffset = {};
+  n.NudgeTarget = {};
   if (s.IsLeverMachine != 0) {
     s.LeverAngle = 0;
     s.CoinAnimation = 0;
-    PoseAtRest(kLeverModel);
-    PoseAtRest(kPlayCoinModel);
+    PoseLeverAtRest();
   }
-  for (std::size_t hold = 19; hold <= 24; ++hold) s.PickFlags[hold] = 0;
+  for (std::size_t i = kFirstHold; i <= kLastHold; ++i) s.PickFlags[i] = 0;
   s.JackpotHit = 0;
   s.HoldsAllowed = 0;
   s.Credit = s.CreditTarget;
   s.SpecialGamesCurrent = s.SpecialGamesTarget;
   s.SpecialGamesPending = 0;
   s.PayoutRequested = 0;
-  s.ReelLamps.fill(0);
+  s.ReelLamps = {};
   s.RiskPosition = 0;
   s.RiskValue = 0;
 }

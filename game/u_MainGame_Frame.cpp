@@ -230,7 +230,7 @@ void LeaveGame() {
   if (shell::SoundEffectsOn != 0) {
     for (int slot = 8; slot <= shell::LastMachineSound + 8; ++slot) StopSlot(slot);
   }
-  ResetRunningGame();
+  SettleRunningGame();
   if (shell::GameMode == shell::gmSimulation) {
     // The simulated lamps, special games and credit must not reach the next
     // game: the state is read back as the page's BACK line does.

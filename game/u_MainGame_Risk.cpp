@@ -100,7 +100,7 @@ void TMainGame::UpdateRisk() {
     }
   }
 
-  // 2. Blink.
+  // 2. Blink, at the pitch of the position (a tone of 0 is the sound's own rate).
   if (DeadlinePassed(timer)) {
     const int tone = s.RiskPosition > 0 ? s.RiskPosition + 1 : 1;
     if (tone >= 0 && tone <= 25) SetSlotFrequency(sndRiskBlink, s.RiskToneTable[tone]);
