@@ -6,35 +6,7 @@
 
 namespace game {
 
-namespace {
-
-engine::TKWModel* SlotModel(std::size_t slot) {
-  if (slot >= MachineModels.size()) return nullptr;
-  engine::TKWModel* m = MachineModels[slot].get();
-  return m != nullptr && m->Loaded ? m : nullptr;
-}
-
-}  // namespace
-
-bool ModelSlotFilled(std::size_t slot) { return SlotModel(slot) != nullptr; }
-
-void SetTextureWindow(float su, float sv, float ou, float ov) {
-  if (engine::Engine == nullptr || !engine::Engine->Device) return;
-  platform::D3DMATRIX m = platform::D3DXMatrixIdentity();
-  m.m[0][0] = su;
-  m.m[1][1] = sv;
-  m.m[2][0] = ou;
-  m.m[2][1] = ov;
-  engine::Engine->Device->SetTransform(platform::D3DTS_TEXTURE0, m);
-}
-
-bool DrawPart(std::size_t slot, const platform::D3DMATRIX& m, bool alpha) {
-  engine::TKWModel* model = SlotModel(slot);
-  if (model == nullptr) return false;
-  model->SetMatrix(m);
-  model->Render(false, false, alpha);
-  return true;
-}
+bool DrawPart(std::size_t slot, const platform::D3DMATRIX& m, bool alpha) { return DrawSlot(slot, m, alpha); }
 
 bool DrawPartAt(std::size_t slot, float x, float y, float z, bool alpha) {
   platform::D3DMATRIX m;
@@ -44,12 +16,7 @@ bool DrawPartAt(std::size_t slot, float x, float y, float z, bool alpha) {
 
 bool DrawPartAtIdentity(std::size_t slot, bool alpha) { return DrawPart(slot, platform::D3DXMatrixIdentity(), alpha); }
 
-bool PartPicked(std::size_t slot) {
-  const engine::TKWModel* model = SlotModel(slot);
-  if (model == nullptr || engine::Engine == nullptr) return false;
-  engine::TPickHit hit;
-  return model->Pick(true, engine::Engine->PickRay, -1, &hit);
-}
+bool PartPicked(std::size_t slot) { return PickSlot(slot); }
 
 std::uint8_t DrawPickedPartAt(std::size_t slot, float x, float y, float z) {
   if (!DrawPartAt(slot, x, y, z)) return 0;

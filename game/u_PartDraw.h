@@ -9,16 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/u_SceneHelpers.h"
 #include "platform/d3d8.h"
 
 namespace game {
 
-// The slot holds a loaded model.
-bool ModelSlotFilled(std::size_t slot);
-
 // The stage 0 texture window (su, sv, ou, ov): model coordinates (u, v) are
 // sampled at (su * u + ou, sv * v + ov) while the window is on.
-void SetTextureWindow(float su, float sv, float ou, float ov);
+inline void SetTextureWindow(float su, float sv, float ou, float ov) { SetTextureWindow(TTextureWindow{su, sv, ou, ov}); }
 
 // Places the slot's model with the matrix and draws it with the bound
 // textures and the engine material (alpha-blended when asked). False when
