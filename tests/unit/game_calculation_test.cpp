@@ -118,6 +118,8 @@ TEST_F(Calculation, ClicksStepTheReelUnderThePointer) {
       {1, 24, 22, 24, 21, 1, 0},
       {3, 18, 24, 24, 17, 1, 0},   // reels 3 and 4 count with reel 0's too
       {4, 18, 24, 24, 0, 0, 17},
+      {2, 20, 24, 24, 22, 0, 21},  // a stop beyond reel 0's count steps down as usual
+      {2, 20, 24, 24, 23, 1, 0},   // and wraps up to 0 instead of leaving its strip
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("reel " + std::to_string(c.reel) + " from " + std::to_string(c.before));
