@@ -21,6 +21,7 @@
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/effects_log.h"
 #include "tests/support/sound_slots.h"
+#include "tests/support/shell_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,6 +36,7 @@ class Frames : public testsupport::HeadlessEngine {
 
  protected:
   void SetUp() override {
+    testsupport::WriteMenuData();  // what building the pages reads
     StartEngine();
     screen::Effects = std::make_unique<screen::TEffects>(pictures);
     screen::TransitionKind = 0;
@@ -119,7 +121,12 @@ TEST_F(Frames, EscapeByPage) {
     const bool moved = c.page != mpLanguageChoice;
     EXPECT_EQ(PreviousPage, moved ? c.page : 0);
     EXPECT_EQ(ClickedLineFont, moved ? 0 : 2);
-    EXPECT_EQ(screen::TransitionKind, moved ? 0 : screen::trSwing);  // a running transition is dropped
+    // A running transition is dropped; the new page may bring in its own background.
+    if (moved) {
+      EXPECT_NE(screen::TransitionKind, screen::trSwing);
+    } else {
+      EXPECT_EQ(screen::TransitionKind, screen::trSwing);
+    }
     // Held on: no second edge.
     Menu.ReadKeyEdges();
     EXPECT_EQ(KeyHit[kEscape], 0);

@@ -17,6 +17,7 @@
 #include "tests/support/headless_engine.h"
 #include "tests/support/effects_log.h"
 #include "tests/support/sound_slots.h"
+#include "tests/support/shell_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -26,6 +27,7 @@ using namespace shell;
 class Loading : public testsupport::HeadlessEngine {
  protected:
   void SetUp() override {
+    testsupport::WriteMenuData();  // what building the pages reads
     StartEngine();
     engine::SaveScrambledFile("GRAPHICS\\DEFAULT.R7G", testsupport::GreyPng(8, 6));
     engine::SaveScrambledFile("GRAPHICS\\SPLASHB.R7G", testsupport::GreyPng(4, 4));
