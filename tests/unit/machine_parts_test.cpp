@@ -58,8 +58,12 @@ struct Drawn {
 class MachinePasses : public testsupport::HeadlessEngine {
  protected:
   void SetUp() override {
-    testsupport::ResetGameState();
     StartEngine();
+    Reset();
+  }
+  // The zero-filled game state with a square in every model slot.
+  void Reset() {
+    testsupport::ResetGameState();
     shell::GameMode = shell::gmPlay;
     shell::FrameTick = 400;  // both blinks lit
     shell::SoundEffectsOn = 0;
@@ -172,7 +176,7 @@ TEST_F(MachinePasses, HoldButtonsLightByTheirRules) {
        }, {true, true, true}},
   };
   for (const Case& c : cases) {
-    testsupport::ResetGameState();
+    Reset();
     PlaceHoldButtons();
     shell::FrameTick = 400;
     c.set(s);
@@ -294,7 +298,7 @@ TEST_F(MachinePasses, RiskStartAndBetButtons) {
        }, {off}},
   };
   for (const Case& c : cases) {
-    testsupport::ResetGameState();
+    Reset();
     PlaceHoldButtons();
     MachineState.HasRiskLadder = 1;
     c.set(MachineState);
@@ -303,7 +307,7 @@ TEST_F(MachinePasses, RiskStartAndBetButtons) {
     for (std::size_t i = 0; i < c.u.size(); ++i) EXPECT_FLOAT_EQ(risiko[i].window[2], c.u[i]) << c.what << " " << i;
   }
   // Picks: the bet button is the money mode's play coin.
-  testsupport::ResetGameState();
+  Reset();
   PlaceHoldButtons();
   MachineState.MoneyMode = 1;
   MachineState.HasStartButton = 1;
@@ -337,7 +341,7 @@ TEST_F(MachinePasses, DiscStopButtonsByTheirCount) {
       {4, {1, 1, 1, 0}, 10, {}, {7, 7, 7}},
   };
   for (const Case& c : cases) {
-    testsupport::ResetGameState();
+    Reset();
     auto& s = MachineState;
     s.ButtonX = {10, 20, 30};
     s.ButtonY = {5, 5, 5};
@@ -592,7 +596,7 @@ TEST_F(MachinePasses, TrayCoinsStackUpToThePileTop) {
   EXPECT_TRUE(coins[0].alpha);
   EXPECT_FLOAT_EQ(engine->Material.Diffuse.a, 128 / 255.0f);  // Round(127.5) = 128
   // Points mode keeps the coin tile's window; money mode shows column 3 of the coin atlas.
-  SetTextureWindow(0.5f, 0.5f, 0.25f, 0.25f);
+  SetTextureWindow({0.5f, 0.5f, 0.25f, 0.25f});
   EXPECT_FLOAT_EQ(Run([] { MainGame.DrawTrayCoins(); }).at(0).window[2], 0.25f);
   s.MoneyMode = 1;
   EXPECT_FLOAT_EQ(Run([] { MainGame.DrawTrayCoins(); }).at(0).window[2], 0.67046875f);
