@@ -127,7 +127,7 @@ void TMainGame::DrawDiscButtons() {
     const float v = first ? (lit ? 81 * kPx : 1 * kPx) : (lit ? 241 * kPx : 161 * kPx);
     SetTextureWindow({118 * kPx, 78 * kPx, 1 * kPx, v});
   };
-  const auto lamp = [&s](std::size_t k) { return s.ReelLamps[k] != 0; };
+  const auto lamp = [](std::size_t k) { return MachineState.ReelLamps[k] != 0; };
   switch (s.HoldButtonCount) {
     case 1: {
       for (std::size_t k = 0; k < 3; ++k) s.PickFlags[k] = 0;

@@ -97,7 +97,10 @@ void TMainGame::DrawCreditDisplay() {
 void TMainGame::DrawBetDisplay() {
   const auto& s = MachineState;
   const std::int64_t bet = s.Bet;
-  auto at = [&s](std::size_t k) { return std::pair{s.DisplayX[k] + s.DisplayX[5], s.DisplayY[k] + s.DisplayY[5]}; };
+  auto at = [](std::size_t k) {
+    const auto& m = MachineState;
+    return std::pair{m.DisplayX[k] + m.DisplayX[5], m.DisplayY[k] + m.DisplayY[5]};
+  };
   if (s.LowBetLevelsOffered != 0) {
     const auto [x0, y0] = at(0);
     DrawLed(kCentLedSlot, DigitOf(bet, 0), x0, y0, s.DisplayZ[1]);

@@ -6,12 +6,16 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/kw_engine.h"
 #include "engine/u_kwmodel.h"
 #include "game/u_Counters.h"
+#include "game/u_MachineDef.h"
 #include "game/u_MachineAssets.h"
 #include "game/u_MainGame.h"
 #include "game/u_PartDraw.h"
@@ -751,6 +755,96 @@ TEST_F(MachinePasses, EmptySlotsAreSkippedAndTheirPartsReportNothing) {
   EXPECT_EQ(s.PointerOverLever, 0);
   EXPECT_FALSE(ModelSlotFilled(0));
   EXPECT_FALSE(ModelSlotFilled(23));
+}
+
+// ---------------------------------------------------------------- picks through the game camera
+
+// Every record a pass writes about the pointer: PickFlags 0..18, then the
+// lever, coin slot, cash-out and play-coin flags.
+std::vector<int> PointerRecords() {
+  const auto& s = MachineState;
+  std::vector<int> out(s.PickFlags.begin(), s.PickFlags.begin() + 19);
+  for (const std::uint8_t f : {s.PointerOverLever, s.PointerOverCoinSlot, s.PointerOverCashOut, s.PointerOverPlayCoin}) {
+    out.push_back(f);
+  }
+  return out;
+}
+constexpr int kLeverRecord = 19, kCoinSlotRecord = 20, kCashOutRecord = 21, kPlayCoinRecord = 22;
+
+struct Clickable {
+  int record;
+  platform::D3DXVECTOR3 at;
+};
+
+// The clickable parts the scene draws for the loaded definition, where they stand.
+std::vector<Clickable> ClickableParts() {
+  const auto& s = MachineState;
+  const auto& n = NudgeState;
+  std::vector<Clickable> out;
+  auto button = [&](int record, std::size_t b) { out.push_back({record, {s.ButtonX[b], s.ButtonY[b], s.ButtonZ}}); };
+  out.push_back({kCoinSlotRecord, {s.CoinSlotX[0], s.CoinSlotY[0], s.CoinSlotZ[0]}});
+  out.push_back({kCashOutRecord, {s.CashOutX[0], s.CashOutY[0], s.CashOutZ[0]}});
+  if (s.HasRiskLadder != 0) {
+    button(5, 5);
+    if (s.TwoRiskButtons != 0) button(6, 6);
+  }
+  if (s.IsLeverMachine != 0) {
+    out.push_back({kLeverRecord, {0, 0, 0}});
+    for (std::size_t i = 0; i < s.HoldButtonCount; ++i) button(static_cast<int>(i), i);
+    if (s.HasStartButton != 0) button(7, 7);
+    button(kPlayCoinRecord, 8);
+    if (n.MaxNudges > 0 && !n.NudgeAutoEnd) out.push_back({8, {n.NudgeLampX[0], n.NudgeLampY[0], n.NudgeLampZ[0]}});
+    for (std::size_t i = 0; i < s.LeverReelCount && n.MaxNudges > 0; ++i) {
+      if (std::fabs(n.NudgeButtonX[i]) > 0.1f) {
+        out.push_back({static_cast<int>(9 + i), {n.NudgeButtonX[i], n.NudgeButtonY[i], n.NudgeButtonZ[i]}});
+      }
+      if (std::fabs(n.NudgeButton2X[i]) > 0.1f) {
+        out.push_back({static_cast<int>(14 + i), {n.NudgeButton2X[i], n.NudgeButton2Y[i], n.NudgeButton2Z[i]}});
+      }
+    }
+  } else {
+    for (std::size_t i = 0; i < std::min<std::size_t>(s.HoldButtonCount, 3); ++i) button(static_cast<int>(i), i);
+    if (s.HasRiskLadder != 0 && s.HasLightRun != 0) button(7, 7);
+  }
+  return out;
+}
+
+TEST_F(MachinePasses, ARayThroughAPartsCentreOnTheScreenSetsItsRecordAndNoOther) {
+  for (const char* name : {"CROWN.txt", "COMET.txt"}) {
+    SCOPED_TRACE(name);
+    Reset();
+    std::ifstream in(std::string(SLOT_SOURCE_DIR) + "/data/Machines/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    ReadMachineDefinition(platform::SplitLines(text.str()), name);
+    auto& s = MachineState;
+    s.MoneyMode = s.IsLeverMachine;
+    s.Credit = s.CreditTarget = 100;  // the counters stand still
+    s.ReelLamps = {1, 1, 1, 0};
+    s.PlayState = 250;  // no state that hides a part
+    CameraOrbit.OrbitDistance = CameraOrbit.DistanceMax;
+    CameraOrbit.OrbitYaw = static_cast<float>(s.CashOutMinYaw);
+    engine::Camera->LookAt = {0, s.LookAtHeight, 0};
+    MainGame.PlaceOrbitCamera();
+    const auto view = engine::Camera->View;
+    const auto projection = engine::Camera->Projection;
+    const auto parts = ClickableParts();
+    ASSERT_GE(parts.size(), 4u);
+    for (const Clickable& c : parts) {
+      const auto ndc = platform::D3DXVec3TransformCoord(c.at, view * projection);
+      const int x = static_cast<int>(std::lround((ndc.x + 1) / 2 * 1024));
+      const int y = static_cast<int>(std::lround((1 - ndc.y) / 2 * 768));
+      engine->PickRay = engine::PickRayThrough(x, y, 1024, 768, view, projection);
+      MainGame.RenderMachine();
+      std::vector<int> expected(23, 0);
+      expected[static_cast<std::size_t>(c.record)] = 1;
+      EXPECT_EQ(PointerRecords(), expected) << "record " << c.record << " at pixel " << x << ", " << y;
+    }
+    engine->PickRay = engine::PickRayThrough(0, 0, 1024, 768, view, projection);
+    engine->PickRay.Direction = -1.0f * engine->PickRay.Direction;  // away from the machine
+    MainGame.RenderMachine();
+    EXPECT_EQ(PointerRecords(), std::vector<int>(23, 0));
+  }
 }
 
 // ---------------------------------------------------------------- counters
