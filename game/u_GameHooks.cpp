@@ -1,5 +1,7 @@
 #include "game/u_GameHooks.h"
 
+#include "game/u_MainGame.h"
+
 #include "screen/u_DrawLines.h"
 #include "shell/variables/u_Variables.h"
 
@@ -10,6 +12,7 @@ TGameHooks DefaultGameHooks() {
   h.DrawLines = [] { screen::DrawLines(); };
   h.DrawHintPanel = [] { screen::DrawHintPanel(); };
   h.DrawFps = [] { screen::DrawFps(); };
+  h.RenderMachine = [] { MainGame.RenderMachine(); };
   return h;
 }
 

@@ -19,6 +19,8 @@ struct TGameHooks {
   std::function<void()> DrawLines;
   std::function<void()> DrawHintPanel;
   std::function<void()> DrawFps;
+  // The machine scene; tests that script the pick records replace it.
+  std::function<void()> RenderMachine;
 };
 
 // The hooks as the program starts: the drawing of the screen text, no shell.

@@ -71,7 +71,7 @@ bool DrawTransitionFrame() {
     DrawBackground();
     if (shell::ShowHints != 0) DrawHintPanel();
     EndSpriteBatch();
-    MainGame.RenderMachine();
+    if (GameHooks.RenderMachine) GameHooks.RenderMachine();
     BeginSpriteBatch();
     RenderEffects(255);
     DrawCursor(GameCursorColour);
@@ -108,7 +108,7 @@ void TickPlayStates() {
 }
 
 void RenderMachineAndPickRay() {
-  MainGame.RenderMachine();
+  if (GameHooks.RenderMachine) GameHooks.RenderMachine();
   if (engine::Engine != nullptr) engine::Engine->UpdatePickRay({shell::MouseState.X, shell::MouseState.Y});
 }
 

@@ -9,13 +9,17 @@
 #include "engine/u_Encrypt.h"
 #include "engine/u_camera.h"
 #include "engine/u_music.h"
+#include "game/u_GameHooks.h"
 #include "game/u_MachineAssets.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
 #include "platform/message_box.h"
+#include "platform/program_end.h"
 #include "platform/trace.h"
 #include "platform/window.h"
+#include "screen/u_Cursor.h"
 #include "screen/u_Effects.h"
+#include "shell/u_CheckSystem.h"
 #include "shell/u_Leave.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
@@ -24,8 +28,6 @@
 namespace shell {
 
 std::vector<std::string> CommandLine;
-
-void EndProgram(int status, std::string message) { throw TProgramEnd{status, std::move(message)}; }
 
 namespace {
 
@@ -38,11 +40,6 @@ struct TTraceState {
 };
 TTraceState TraceState;
 
-// Stand-ins until the start-up checks and the leaving step are in.
-void RunStartupChecks() {}
-void CheckSystemReadMultisampleCaps() {}
-void CheckSystemReadMaxTextureSize() {}
-void CheckSystemClampAntiAliasLevel() { AntiAliasCaps.ActiveLevel = 0; }
 std::function<void(std::uint64_t)> BeforeFrame;
 
 // Set once the shut-down has run: only that way out ends with status 0.
@@ -61,19 +58,6 @@ void TraceChanges() {
 }
 
 platform::D3DCOLORVALUE ColourValue(const std::array<float, 4>& c) { return {c[0], c[1], c[2], c[3]}; }
-
-// Start-up steps 4.1 to 4.3: the title, the data folder as working directory
-// and the base key of the scrambled files.
-void EnterDataFolder(const std::filesystem::path& programFolder) {
-  QuitRequested = 0;
-  ProductTitle = "QUENTARA";
-  ClosedFromWindow = 0;
-  const std::filesystem::path datas = programFolder / "DATAS";
-  std::error_code ec;
-  std::filesystem::current_path(datas, ec);
-  if (ec) throw platform::FileError("cannot enter the data folder: " + ec.message(), datas.string());
-  engine::FileKey = engine::kDefaultFileKey;
-}
 
 // A window left or top edge: centred on the desktop, never negative.
 std::uint32_t CentredEdge(int desktop, std::uint32_t size) {
@@ -109,12 +93,25 @@ void FitActiveAntiAliasLevel(const engine::TKWEngine& e) {
   if (!row[1]) {
     AntiAliasCaps.ActiveLevel = 0;
   } else if (AntiAliasCaps.ActiveLevel >= row.size() || !row[AntiAliasCaps.ActiveLevel]) {
-    CheckSystemClampAntiAliasLevel();
+    CheckSystem.ClampAntiAliasLevel();
   }
+}
+
+// The shell operations the game frames call.
+void InstallGameHooks() {
+  game::TGameHooks& h = game::GameHooks;
+  h = game::DefaultGameHooks();
+  h.BuildPage = [](bool newPage) { MenuText.BuildPage(newPage); };
+  h.UpdateHover = [] { Menu.UpdateHover(); };
+  h.HandleClicks = [] { Menu.HandleClicks(); };
+  h.DrawCursor = [](std::int32_t dx, std::int32_t dy, float scale, std::uint32_t colour) {
+    screen::Cursor.Draw(static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy), scale, colour);
+  };
 }
 
 int RunEngine(const std::filesystem::path& programFolder, TProgramServices& services) {
   Variables = TVariables();
+  InstallGameHooks();
   screen::Effects = std::make_unique<screen::TEffects>();
   const platform::TDesktopMode desktop = platform::DesktopMode();
   DesktopWidth = static_cast<std::uint16_t>(desktop.Width);
@@ -124,17 +121,16 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
   DisplaySetup.StartupDepth = 16;
   DisplaySetup.StartupFullscreen = 1;
 
-  EnterDataFolder(programFolder);
-  RunStartupChecks();
+  const TStartupResult checks = StartupChecks(programFolder);
   Menu.ChooseStartupMode();
 
   auto engine = std::make_unique<engine::TKWEngine>();
   engine->Services = services.Scene;
   ConfigureEngine(*engine);
-  if (engine::Failed(engine->Init())) EndProgram(kExitEngineFailed, "the graphics could not be started");
-  CheckSystemReadMultisampleCaps();
+  if (engine::Failed(engine->Init())) platform::EndProgram("the graphics could not be started", kExitEngineFailed);
+  CheckSystem.ReadMultisampleCaps();
   FitActiveAntiAliasLevel(*engine);
-  CheckSystemReadMaxTextureSize();
+  CheckSystem.ReadMaxTextureSize();
 
   engine::MusicEngine = std::make_unique<engine::TKWMusicEngine>();
   if (services.OpenAudio) {
@@ -147,6 +143,7 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
   const int loopStatus = engine->Run();
   engine::MusicEngine.reset();
   screen::Effects.reset();
+  if (checks.ExitStatus != 0) return checks.ExitStatus;  // a version box ended the start
   if (CleanShutdown) return kExitOk;
   if (loopStatus == 0) return kExitOk;  // the window system ended the loop
   std::fprintf(stderr, "quentara: the graphics device failed (status %d)\n", loopStatus);
@@ -239,7 +236,8 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
                TProgramServices services) {
   CommandLine.assign(args.begin(), args.end());
   // A fatal finding deep inside a frame unwinds to here.
-  EndProcess = [](int status) { EndProgram(status, ""); };
+  EndProcess = [](int status) { throw platform::ProgramEnd(status, "the program ends"); };
+  if (services.Checks) SetCheckServices(*services.Checks);
   CleanShutdown = false;
   TraceState = {};
   if (services.Clock != nullptr) platform::SetClock(services.Clock);
@@ -247,9 +245,8 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   int status = kExitFatal;
   try {
     status = RunEngine(programFolder, services);
-  } catch (const TProgramEnd& end) {
-    if (!end.Message.empty()) std::fprintf(stderr, "quentara: %s\n", end.Message.c_str());
-    status = end.Status;
+  } catch (const platform::ProgramEnd& end) {
+    status = end.Status();  // its reason is on stderr already
   } catch (const std::exception& error) {
     // The top-level error handler: an error box, no save.
     std::fprintf(stderr, "quentara: %s\n", error.what());
@@ -260,6 +257,8 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   screen::Effects.reset();
   if (services.Clock != nullptr) platform::SetClock(nullptr);
   BeforeFrame = nullptr;
+  game::GameHooks = game::DefaultGameHooks();
+  if (services.Checks) SetCheckServices(PlatformCheckServices());
   platform::TraceLine("exit " + std::to_string(status));
   return status;
 }

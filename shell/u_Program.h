@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "engine/kw_engine.h"
 #include "platform/audio.h"
 #include "platform/clock.h"
+#include "shell/u_CheckSystem.h"
 
 namespace shell {
 
@@ -28,20 +30,15 @@ struct TProgramServices {
   // Called at the start of every frame with its number (1, 2, ...); replays
   // move their clock and feed their input here.
   std::function<void(std::uint64_t frame)> BeforeFrame;
+  // What the start-up checks ask of the platform; empty: the real platform.
+  std::optional<TCheckServices> Checks;
 };
 
-// Exit statuses of the program.
-inline constexpr int kExitOk = 0;             // ended through the shut-down
-inline constexpr int kExitFatal = 1;          // a fatal start-up finding or an error
-inline constexpr int kExitEngineFailed = 2;   // the engine could not start
-
-// Ends the program from wherever a fatal finding is made: the program entry
-// prints the message on stderr and returns the status. Nothing is saved.
-struct TProgramEnd {
-  int Status = kExitFatal;
-  std::string Message;
-};
-[[noreturn]] void EndProgram(int status, std::string message);
+// Exit statuses of the program: 0 only for the end through the shut-down.
+// A fatal finding anywhere (platform::EndProgram) ends with its own status.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFatal = 1;         // an error reached the top level
+inline constexpr int kExitEngineFailed = 2;  // the engine could not start
 
 // Runs the whole program in programFolder (its data lives in the folder DATAS
 // beside it) with the command-line arguments (without the program name).

@@ -14,6 +14,8 @@ TEST(WholeProgram, StartsAndEndsWithStatusZeroWhenItsWindowIsClosed) {
   GameWindow window;
   ASSERT_TRUE(window.Found()) << game.Stderr();
   window.Screenshot("00-start");
+  EXPECT_TRUE(game.WaitFor("mode 10", 120s)) << game.Stderr();
+  window.Screenshot("01-first-page");
   window.RequestClose();
   const auto status = game.WaitExit(60s);
   ASSERT_TRUE(status.has_value()) << "the program did not end";

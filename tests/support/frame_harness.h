@@ -89,6 +89,8 @@ class FrameHarness {
     h.DrawLines = [this] { calls.emplace_back("DrawLines"); };
     h.DrawHintPanel = [this] { calls.emplace_back("HintPanel"); };
     h.DrawFps = [this] { calls.emplace_back("Fps"); };
+    // The scripted pick records stay as the test set them.
+    h.RenderMachine = [this] { calls.emplace_back("RenderMachine"); };
     game::GameCursorColour = kCursor;
     game::GameCursorAltColour = kAltCursor;
     shell::MouseState.CursorColour = kMenuCursor;

@@ -109,7 +109,9 @@ TEST_P(TransitionFrames, OnlyTheDrawingRunsAndTheClicksStay) {
   EXPECT_EQ(shell::MouseState.RightClick, 1);
   EXPECT_EQ(shell::MouseState.MiddleClick, 0);
   if (kind == screen::trFade) {
-    const std::vector<std::string> want{"HintPanel", FrameHarness::CursorCall(FrameHarness::kCursor), "UpdateHover"};
+    // The machine is drawn under the fading texts.
+    const std::vector<std::string> want{"HintPanel", "RenderMachine", FrameHarness::CursorCall(FrameHarness::kCursor),
+                                        "UpdateHover"};
     EXPECT_EQ(f->calls, want);
   } else {
     const std::vector<std::string> want{FrameHarness::CursorCall(FrameHarness::kMenuCursor)};

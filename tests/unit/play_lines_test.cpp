@@ -78,7 +78,7 @@ TEST_F(CoinTiles, ByModeAndBetLevel) {
     EXPECT_FLOAT_EQ(t.ScaleU, 0.21765625f);
     EXPECT_FLOAT_EQ(t.OffsetU, 0.22265625f * static_cast<float>(r.col) + 0.0025f);
     EXPECT_FLOAT_EQ(t.OffsetV, 0.22265625f * static_cast<float>(r.row) + 0.0025f);
-    EXPECT_EQ(flags, platform::D3DTTFF_COUNT2) << r.level;
+    EXPECT_EQ(flags, platform::D3DTTFF_DISABLE) << "the scene switches the window on, not the tile " << r.level;
     EXPECT_FLOAT_EQ(m.m[0][0], 0.21765625f) << r.level;
     EXPECT_FLOAT_EQ(m.m[1][1], 0.21765625f) << r.level;
     EXPECT_FLOAT_EQ(m.m[2][0], 0.22265625f * static_cast<float>(r.col) + 0.0025f) << r.level;  // entry 3,1
