@@ -790,7 +790,9 @@ std::vector<Clickable> ClickableParts() {
   }
   if (s.IsLeverMachine != 0) {
     out.push_back({kLeverRecord, {0, 0, 0}});
-    for (std::size_t i = 0; i < s.HoldButtonCount; ++i) button(static_cast<int>(i), i);
+    for (std::size_t i = 0; i < s.HoldButtonCount; ++i) {
+      if (std::fabs(s.ButtonX[i]) > 0.01f || std::fabs(s.ButtonY[i]) > 0.01f) button(static_cast<int>(i), i);
+    }
     if (s.HasStartButton != 0) button(7, 7);
     button(kPlayCoinRecord, 8);
     if (n.MaxNudges > 0 && !n.NudgeAutoEnd) out.push_back({8, {n.NudgeLampX[0], n.NudgeLampY[0], n.NudgeLampZ[0]}});
@@ -810,10 +812,11 @@ std::vector<Clickable> ClickableParts() {
 }
 
 TEST_F(MachinePasses, ARayThroughAPartsCentreOnTheScreenSetsItsRecordAndNoOther) {
-  for (const char* name : {"CROWN.txt", "COMET.txt"}) {
+  // The shipped machines: the fixtures stack their nudge buttons on the lever.
+  for (const char* name : {"data/Machines/CROWN.txt", "data/Machines/COMET.txt"}) {
     SCOPED_TRACE(name);
     Reset();
-    std::ifstream in(std::string(SLOT_SOURCE_DIR) + "/data/Machines/" + name, std::ios::binary);
+    std::ifstream in(std::string(SLOT_SOURCE_DIR) + "/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     ReadMachineDefinition(platform::SplitLines(text.str()), name);
