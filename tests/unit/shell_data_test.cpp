@@ -1,0 +1,118 @@
+// The shipped list files and the required-file list of the data set in the
+// build tree, through the program's own readers: every required file exists,
+// the counts are what the menus offer, and every list text can be drawn and
+// fits its line in both font sets.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/u_Encrypt.h"
+#include "screen/u_FontSet.h"
+#include "screen/u_Layout.h"
+#include "screen/u_MenuLines.h"
+#include "screen/u_Shared.h"
+#include "shell/u_CheckSystem.h"
+#include "shell/u_Menu.h"
+#include "shell/u_MenuMusic.h"
+#include "shell/u_MenuSettings.h"
+#include "shell/variables/u_Variables.h"
+#include "tests/support/shell_fixtures.h"
+
+namespace {
+
+using namespace shell;
+
+// Font pages measured, not decoded: the layout needs only their width.
+class MeasuredPages final : public screen::IFontPageLoader {
+ public:
+  std::optional<std::int32_t> Prepare(std::string_view gamePath) override {
+    const auto bytes = engine::LoadScrambledFile(gamePath);
+    int w = 0, h = 0, n = 0;
+    if (stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n) == 0) return std::nullopt;
+    return w;
+  }
+  void Commit() override {}
+};
+
+class ShippedLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto dir = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
+    if (!std::filesystem::exists(dir / "FILELIST.TXT")) GTEST_SKIP() << "the data set is not built";
+    testsupport::ResetShellState();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+  }
+  void TearDown() override {
+    testsupport::ResetShellState();
+    if (!previous_.empty()) std::filesystem::current_path(previous_);
+  }
+  std::filesystem::path previous_;
+};
+
+TEST_F(ShippedLists, EveryRequiredFileExists) {
+  ASSERT_TRUE(CheckSystem.CheckFileList("FILELIST.TXT"));
+  const auto list = testsupport::ReadList("FILELIST.TXT");
+  for (const char* name : {"GRAPHICS\\DEFAULT.R7G", "FONTS.TXT", "SOUNDS\\X.R7V", "SOUNDS\\S5.R7V", "MUSIC\\1.OGG"}) {
+    EXPECT_NE(std::find(list.begin(), list.end(), name), list.end()) << name;
+  }
+}
+
+TEST_F(ShippedLists, ReadersGiveWhatTheMenusOffer) {
+  Menu.ReadListFiles();
+  EXPECT_EQ(LanguageCount, 2);
+  EXPECT_EQ(MusicTrackCount, 2);
+  EXPECT_EQ(DetailLevelCount, 2);
+  EXPECT_EQ(TextureQualityCount, 2);
+  EXPECT_EQ(FontCount, 2);
+  EXPECT_EQ(ExitSlideCount, 3);
+  EXPECT_EQ(HoldLastSlide, 0);
+  EXPECT_GE(MachineList.size(), 2u);
+  for (int track = 1; track <= MusicTrackCount; ++track) EXPECT_TRUE(platform::FileExists(MusicFileName(track)));
+  for (int n = 1; n <= ExitSlideCount; ++n) {
+    EXPECT_TRUE(platform::FileExists("GRAPHICS\\SPLASH" + std::to_string(n) + ".R7G")) << n;
+  }
+  // All six menu sounds, so that the machine sounds can follow from slot 8.
+  EXPECT_EQ(CountSoundFiles(), 6);
+
+  Menu.LoadCursor();
+  EXPECT_EQ(MouseState.HotSpotX, 0);
+  EXPECT_EQ(MouseState.HotSpotY, 0);
+  EXPECT_EQ(MouseState.CursorColour, 0xFFFFE0B0u);
+
+  ResolutionList = {"16080006001"};
+  Menu.ChooseStartupMode();
+  EXPECT_EQ(DisplaySetup.ReferenceWidth, 800);
+  EXPECT_EQ(DisplaySetup.ReferenceHeight, 600);
+}
+
+TEST_F(ShippedLists, TextsAreDrawnAndFitInBothFontSets) {
+  Menu.ReadListFiles();
+  std::vector<std::string> texts;
+  for (const std::string_view file : {kLangsFile, kMusicFile, kMeshesFile, kTexturesFile}) {
+    for (const auto& line : testsupport::ReadList(file)) texts.push_back(line);
+  }
+  screen::SetDefaultLineStyles();
+  screen::ScreenWidth = 800;
+  ScaleX = ScaleY = 1.0f;
+  for (std::uint8_t set = 0; set < FontCount; ++set) {
+    MeasuredPages pages;
+    ASSERT_TRUE(screen::LoadFontSet(set, pages));
+    for (const auto& text : texts) {
+      EXPECT_FALSE(text.empty());
+      for (const char c : text) EXPECT_NE(screen::CharToGlyph(c), screen::kNoGlyph) << text;
+      // The value stands behind its caption on the setup pages.
+      screen::MenuLines[1].Text = "HINTERGRUNDMUSIK: " + text;
+      screen::ParseLinePlacement("1-10,");
+      EXPECT_LE(screen::MenuLines[1].Width, 800) << int(set) << ": " << text;
+      EXPECT_GE(screen::MenuLines[1].X, 0) << int(set) << ": " << text;
+    }
+  }
+}
+
+}  // namespace
