@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,14 +49,27 @@ void Store(std::string_view name, std::span<const std::uint8_t> plain) {
     platform::DeleteGameFile(name);
     return;
   }
-  engine::SaveScrambledFile(name, plain);
+  // Written plainly: the atomic save's flush to disk would slow every run.
+  const auto bytes = engine::ScrambleBytes(name, plain, engine::FileKey, engine::kModeScramble);
+  std::ofstream(std::string(name), std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void Check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
+// What a fresh process holds before the readers run.
+void FreshStart() {
+  Language = ObjectDetail = TextureQuality = MusicMode = MusicTrack = MusicVolume = 0;
+  SoundEffectsOn = FontIndex = MachineIndex = WidescreenFix = 0;
+  Brightness = 0;
+  AntiAliasCaps = {};
+  DisplaySetup = {};
+}
+
 void ReadEverything() {
+  FreshStart();
   ResolutionList = {"9908000600", "16080006001", "32102407682"};
   SoundDeviceOk = 1;
   Menu.ChooseStartupMode();
