@@ -157,9 +157,8 @@ extern std::uint8_t LastSlideSeconds;
 extern std::uint8_t HoldLastSlide;
 extern std::int64_t SlideDueTick;
 
-// Pictures: BackgroundName is kept with the picture transitions; the pictures
-// CursorPicture, BackgroundPicture and TransitionPicture with the textures;
-// MachineTextures and MachineModels with the machine assets; MusicEngine with
+// Pictures: BackgroundName, BackgroundPicture and TransitionPicture are kept
+// with the picture transitions; MachineTextures and MachineModels with the machine assets; MusicEngine with
 // the sound engine.
 
 // Cursor: the drawn mouse pointer (GRAPHICS\CURSOR.R7P, empty when missing).
