@@ -22,6 +22,7 @@
 #include "shell/u_MenuSettings.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/shell_fixtures.h"
+#include "tests/support/table_direct3d.h"
 
 namespace {
 
@@ -61,6 +62,27 @@ TEST_F(ShippedLists, EveryRequiredFileExists) {
   for (const char* name : {"GRAPHICS\\DEFAULT.R7G", "FONTS.TXT", "SOUNDS\\X.R7V", "SOUNDS\\S5.R7V", "MUSIC\\1.OGG"}) {
     EXPECT_NE(std::find(list.begin(), list.end(), name), list.end()) << name;
   }
+}
+
+TEST_F(ShippedLists, StartupChecksPassOnTheShippedData) {
+  TCheckServices services;
+  services.GraphicsLayerVersion = [] { return kRequiredGraphicsVersion; };
+  services.HasOutputDevice = [] { return true; };
+  services.MakeDirect3D = [] {
+    auto d3d = std::make_shared<testsupport::TableDirect3D>();
+    d3d->adapters.resize(1);
+    d3d->adapters[0].modes = testsupport::UsualModes();
+    return platform::Direct3DPtr(d3d);
+  };
+  services.DesktopBits = [] { return 32; };
+  SetCheckServices(std::move(services));
+  DesktopWidth = 1280;
+  DesktopHeight = 1024;
+  const auto result = StartupChecks(std::filesystem::path(SLOT_BINARY_DIR) / "bin");
+  SetCheckServices(PlatformCheckServices());
+  EXPECT_EQ(result.ExitStatus, 0);
+  EXPECT_EQ(SoundDeviceOk, 1);
+  EXPECT_EQ(ResolutionList.size(), 9u);  // three windows, six full-screen modes
 }
 
 TEST_F(ShippedLists, ReadersGiveWhatTheMenusOffer) {

@@ -186,6 +186,32 @@ TEST_F(VideoMode, WideDesktopInFullScreen) {
   EXPECT_FLOAT_EQ(engine::Camera->Aspect, 800.0f / 600.0f);
 }
 
+// The settings against the running engine: the brightness goes to the
+// overlay, the widescreen flag to the camera, and line 0 is the engine's mode.
+TEST_F(VideoMode, SettingsMeetTheEngine) {
+  testsupport::ShellDataDir dir;
+  DesktopWidth = 1920;
+  DesktopHeight = 1080;
+  Menu.ApplyVideoMode("3208000600", false);
+  testsupport::WriteList("FIRSTINT.CFG",
+                         {"3208000600", "0", "0", "0", "0", "0", "10", "1", "0", "0", "-5", "0", "-1", "0"});
+  engine::Camera->SetProjection(engine::Camera->FOV, 1.0f, 30, 1700);
+  SoundDeviceOk = 1;
+  Menu.ReadListFiles();
+  Menu.ReadSettings();
+  EXPECT_EQ(engine->BrightnessLevel, -90);
+  EXPECT_FLOAT_EQ(engine::Camera->Aspect, 1920.0f / 1080.0f);
+
+  LoadProgress = 100;
+  const std::pair<const char*, const char*> modes[] = {{"9908000600", "9908000600"}, {"3210240768", "3210240768"},
+                                                       {"1606400480", "1606400480"}};
+  for (const auto& [mode, line0] : modes) {
+    Menu.ApplyVideoMode(mode, false);
+    Menu.WriteSettings();
+    EXPECT_EQ(testsupport::ReadList("FIRSTINT.CFG").at(0), line0);
+  }
+}
+
 // The cursor as sprite calls.
 class SpriteLog final : public screen::ICursorSprites {
  public:
