@@ -242,6 +242,15 @@ TEST_F(Settings, CommandLineChoosesTheLanguage) {
   }
 }
 
+TEST_F(Settings, LanguageFollowsTheLanguageListOnceItIsRead) {
+  WriteList("LANGS.TXT", {"ENGLISH"});
+  CommandLineParameter = "-G";
+  Menu.ChooseStartupMode();
+  EXPECT_EQ(Language, 1);
+  Menu.ReadListFiles();
+  EXPECT_EQ(Language, 0);
+}
+
 TEST_F(Settings, LineEightIsWrittenBackAsZero) {
   auto lines = GoodLines();
   lines[8] = "3";
