@@ -2,6 +2,7 @@
 // build tree, through the program's own readers: every required file exists,
 // the counts are what the menus offer, and every list text can be drawn and
 // fits its line in both font sets.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
@@ -23,6 +24,7 @@
 #include "shell/variables/u_Variables.h"
 #include "tests/support/shell_fixtures.h"
 #include "tests/support/table_direct3d.h"
+#include "tools/lib/datagen.h"
 
 namespace {
 
@@ -135,6 +137,37 @@ TEST_F(ShippedLists, TextsAreDrawnAndFitInBothFontSets) {
       EXPECT_GE(screen::MenuLines[1].X, 0) << int(set) << ": " << text;
     }
   }
+}
+
+TEST(FileListBuild, StopsOnAMissingFileAndCountsWhatItLists) {
+  testsupport::TempDir dir;
+  tools::BuildContext ctx;
+  ctx.dest = dir.Path() / "DATAS";
+  ctx.key = engine::kDefaultFileKey;
+  ctx.Write("FONTS.TXT", "ONE\r\n");
+  ctx.Write("LANGS.TXT", "ENGLISH\r\nDEUTSCH\r\n");
+  ctx.Write("MUSIC.TXT", "A\r\nA\r\n");
+  const platform::TStringList expected{"GRAPHICS\\DEFAULT.R7G", "FONTS.TXT",      "FONTS\\ONE.R7P",
+                                       "FONTS\\ONE.OFS",        "SOUNDS\\X.R7V",  "SOUNDS\\S0.R7V",
+                                       "SOUNDS\\S1.R7V",        "SOUNDS\\S2.R7V", "SOUNDS\\S3.R7V",
+                                       "SOUNDS\\S4.R7V",        "SOUNDS\\S5.R7V", "MUSIC\\0.OGG"};
+  EXPECT_EQ(tools::RequiredFiles(ctx), expected);
+  for (const auto& f : expected) {
+    if (f != "MUSIC\\0.OGG" && f != "FONTS.TXT") ctx.Write(f, "x");
+  }
+  try {
+    tools::BuildFileList(ctx);
+    ADD_FAILURE() << "a missing track went unnoticed";
+  } catch (const platform::GameError& e) {
+    EXPECT_THAT(e.what(), ::testing::HasSubstr("MUSIC\\0.OGG"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(ctx.DestPath("FILELIST.TXT")));
+  ctx.Write("MUSIC\\0.OGG", "x");
+  tools::BuildFileList(ctx);
+  std::filesystem::current_path(ctx.dest);
+  EXPECT_TRUE(CheckSystem.CheckFileList("FILELIST.TXT"));
+  EXPECT_EQ(testsupport::ReadList("FILELIST.TXT").front(), "12");
+  std::filesystem::current_path(dir.Path());
 }
 
 }  // namespace
