@@ -17,6 +17,7 @@
 #include "screen/u_MenuLines.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
+#include "shell/u_Program.h"
 #include "shell/variables/u_Variables.h"
 
 namespace shell {
@@ -299,8 +300,9 @@ void TMenu::ChooseStartupMode() {
     const auto level = file.Has(13) ? platform::ParseInteger(file.Line(13)) : std::nullopt;
     AntiAliasCaps.ActiveLevel = level && *level >= 0 && *level <= 16 ? static_cast<std::uint8_t>(*level) : 0;
   }
-  if (!CommandLineParameter.empty()) {
-    const std::string arg = platform::UpperAscii(CommandLineParameter);
+  // Only the first parameter counts ("-E", "-G").
+  if (!CommandLine.empty()) {
+    const std::string arg = platform::UpperAscii(CommandLine.front());
     if (arg == "-E") Language = 0;
     if (arg == "-G") Language = 1;
   }
