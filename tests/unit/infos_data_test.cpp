@@ -15,6 +15,7 @@
 #include "screen/u_Layout.h"
 #include "screen/u_MenuLines.h"
 #include "screen/u_Shared.h"
+#include "tests/support/shipped_data.h"
 
 namespace {
 
@@ -40,22 +41,7 @@ platform::TStringList Info(std::string_view name) {
 
 constexpr const char* kInfos[] = {"PROGRAM0", "PROGRAM1", "MANUAL0", "MANUAL1", "CREDITS0", "CREDITS1"};
 
-class ShippedInfos : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto dir = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!std::filesystem::exists(dir / "INFOS")) GTEST_SKIP() << "the data set is not built";
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    SetDefaultLineStyles();
-    ScreenWidth = 800;
-    ScaleX = ScaleY = 1.0f;
-  }
-  void TearDown() override {
-    if (!previous_.empty()) std::filesystem::current_path(previous_);
-  }
-  std::filesystem::path previous_;
-};
+class ShippedInfos : public testsupport::ShippedDataTest {};
 
 TEST_F(ShippedInfos, FilesHaveTheInfoFormat) {
   for (const char* name : kInfos) {
