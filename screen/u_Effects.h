@@ -74,8 +74,9 @@ class TEffects {
   std::uint8_t Sound = 0;  // sound number of the last Start (0 none)
 
   // Loads GRAPHICS\{fileName} (or GRAPHICS\DEFAULT.R7G when it is missing or
-  // unreadable) and arms a transition of the kind. A kind-4 fade loads
-  // nothing. The picture already in BackgroundName starts nothing unless forced.
+  // unreadable) and arms a transition of the kind; kind 0 makes it the
+  // background at once. A kind-4 fade loads nothing. The picture already in
+  // BackgroundName starts nothing unless forced.
   void Start(std::string_view fileName, std::uint8_t kind, std::uint32_t duration, std::uint8_t sound, bool force);
   // One frame of the running transition. Swing: a the corner, b non-zero
   // swings the old picture out, c the fade flag. Fade: a the step limit, b

@@ -30,6 +30,7 @@
 #include "game/u_MachineDef.h"
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
+#include "game/u_Reels.h"
 #include "platform/random.h"
 #include "platform/recording_audio.h"
 #include "screen/u_MenuLines.h"
@@ -215,6 +216,7 @@ class PlayHarness {
   int frameMs = 10;
   CounterMode counters = CounterMode::Real;
   bool simulation = false;  // tick as the simulation frame does
+  bool realScene = false;   // the machine scene draws the frame (see DrawPasses)
 
   void Frame() {
     now_ += frameMs;
@@ -289,6 +291,26 @@ class PlayHarness {
       return e.slot == slot && (e.kind == 'p' || e.kind == 'l');
     }));
   }
+  // The rate (1 the natural one) at which sound slot `slot` plays now; 0 when it never played.
+  float SlotPitch(int slot) const {
+    float pitch = 0;
+    for (const auto& [id, source] : audio_->Sources()) {
+      if (source.queue.empty()) continue;
+      const auto found = bufferSlot_.find(source.queue.front());
+      if (found != bufferSlot_.end() && found->second == slot) pitch = source.pitch;
+    }
+    return pitch;
+  }
+  // Play calls on the sources of sound slot `slot` so far, frames or not.
+  int SlotPlayCalls(int slot) const {
+    int plays = 0;
+    for (const auto& [id, source] : audio_->Sources()) {
+      if (source.queue.empty()) continue;
+      const auto found = bufferSlot_.find(source.queue.front());
+      if (found != bufferSlot_.end() && found->second == slot) plays += source.plays;
+    }
+    return plays;
+  }
   void ClearRecords() {
     trace_.clear();
     sounds_.clear();
@@ -331,30 +353,19 @@ class PlayHarness {
     }
   }
 
+  // What the draw passes of a frame do to the play: the counters step, the
+  // reels and discs advance their spin angle and stop wobble exactly as
+  // their passes do, the hold buttons take their picks; then the scripted
+  // pointer flags stand in for the picks. With realScene the machine scene
+  // itself runs in place of the first three.
   void DrawPasses() {
     auto& s = game::MachineState;
-    if (counters == CounterMode::Real) {
-      game::StepMachineCounters();
+    if (realScene) {
+      game::MainGame.RenderMachine();
     } else {
-      s.Credit = s.CreditTarget;
-      s.SpecialGamesCurrent = s.SpecialGamesTarget;
+      StandInPasses();
     }
-    const float dt = engine_->ElapsedTime;
-    if (s.IsLeverMachine != 0) {
-      for (std::size_t k = 0; k < std::min<std::size_t>(s.LeverReelCount, 5); ++k) {
-        if (s.ReelSpinning[k] == 0 && game::ReelSpinAnim[k].SwingsLeft >= 1) {
-          game::AdvanceStopWobble(game::ReelSpinAnim[k], dt);
-        }
-      }
-      std::array<bool, 5> holdPicks{};
-      for (std::size_t i = 0; i < 5; ++i) holdPicks[i] = picks_[i];
-      game::UpdateLeverHoldButtons(holdPicks);
-    } else {
-      for (std::size_t k = 0; k < 3; ++k) {
-        if (s.ReelSpinning[k] == 0 && game::ReelSpinAnim[k].SwingsLeft >= 1 && s.PlayState >= 50) {
-          game::AdvanceStopWobble(game::ReelSpinAnim[k], dt);
-        }
-      }
+    if (s.IsLeverMachine == 0) {
       for (std::size_t i = 0; i < 5; ++i) s.PickFlags[i] = picks_[i] ? 1 : 0;
     }
     for (std::size_t i = 5; i <= 18; ++i) s.PickFlags[i] = picks_[i] ? 1 : 0;
@@ -362,6 +373,33 @@ class PlayHarness {
     s.PointerOverCoinSlot = overCoinSlot_ ? 1 : 0;
     s.PointerOverCashOut = overCashOut_ ? 1 : 0;
     s.PointerOverPlayCoin = overPlayCoin_ ? 1 : 0;
+  }
+
+  void StandInPasses() {
+    auto& s = game::MachineState;
+    if (counters == CounterMode::Real) {
+      game::StepMachineCounters();
+    } else {
+      s.Credit = s.CreditTarget;
+      s.SpecialGamesCurrent = s.SpecialGamesTarget;
+    }
+    game::AdvanceSpinAngle();
+    if (s.IsLeverMachine != 0) {
+      for (int k = 0; k < game::LeverReelsDrawn(); ++k) game::LeverReelAngle(k);
+      std::array<bool, 5> holdPicks{};
+      for (std::size_t i = 0; i < 5; ++i) holdPicks[i] = picks_[i];
+      game::UpdateLeverHoldButtons(holdPicks);
+    } else if (s.ReelsInsteadOfDiscs != 0) {
+      for (int v = 0; v < 5; ++v) {
+        if (game::DiscMachineReelVisible(v)) game::DiscMachineReelAngle(v);
+      }
+    } else {
+      game::DiscAngle(1);
+      if (s.VisibleReels > 1) {
+        game::DiscAngle(0);
+        game::DiscAngle(2);
+      }
+    }
   }
 
   void Record() {

@@ -45,6 +45,7 @@ void BuildDataSet(const BuildContext& ctx) {
   BuildMeshes(ctx);
   BuildSounds(ctx);
   BuildMusic(ctx);
+  BuildFileList(ctx);  // last: it checks what the others wrote
 }
 
 }  // namespace tools
