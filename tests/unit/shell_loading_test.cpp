@@ -15,6 +15,7 @@
 #include "shell/u_Menu.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/headless_engine.h"
+#include "tests/support/menu_fixtures.h"
 #include "tests/support/effects_log.h"
 #include "tests/support/sound_slots.h"
 #include "tests/support/temp_dir.h"
@@ -66,7 +67,7 @@ class Loading : public testsupport::HeadlessEngine {
     return draws;
   }
 
-  testsupport::TempDir dir;
+  testsupport::MenuTree tree;  // the working folder with the pages' lists
   testsupport::PictureLog starts;
   testsupport::SoundSlots sounds;
   int frame = 0;
