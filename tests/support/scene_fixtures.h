@@ -25,6 +25,10 @@ tools::Scene MarkedScene(int id, float half = 5.0f);
 void WriteSound(std::string_view gamePath, int samples);
 std::string TinyWave(int samples);
 
+// Every picture machine m must have (full quality) and every mesh of either
+// family, so that selecting the machine loads.
+void WriteMachineAssets(std::string_view m);
+
 // The id of the fixture mesh in a model slot, -1 for an empty slot.
 int SlotMeshId(std::size_t slot);
 // The id of the fixture mesh a draw drew, -1 for another draw.

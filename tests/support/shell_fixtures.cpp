@@ -1,5 +1,7 @@
 #include "tests/support/shell_fixtures.h"
 
+#include "tests/support/machine_fixtures.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -60,6 +62,16 @@ void Touch(std::string_view gamePath) {
   const auto path = platform::ResolveForWrite(gamePath);
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
   std::ofstream(path, std::ios::binary);
+}
+
+void WriteMenuData() {
+  WriteList("LANGS.TXT", {"ENGLISH", "DEUTSCH"});
+  WriteList("MUSIC.TXT", {"LOUNGE", "NEON", "LOUNGE", "NEON"});
+  WriteList("MESHES.TXT", {"LOW", "HIGH", "NIEDRIG", "HOCH"});
+  WriteList("TEXTURES.TXT", {"LOW", "HIGH", "NIEDRIG", "HOCH"});
+  WriteScrambled("Machines\\COMET.txt", MachineFixtureText("DISCTEST.txt"));
+  shell::MachineList = {"COMET.txt"};
+  shell::MachineIndex = 0;
 }
 
 ShellDataDir::ShellDataDir() { Touch("Machines\\CROWN.txt"); }

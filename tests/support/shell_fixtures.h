@@ -28,6 +28,11 @@ platform::TStringList ReadList(std::string_view gamePath);
 // An empty file under the game path, folders made as needed.
 void Touch(std::string_view gamePath);
 
+// The lists and the one machine definition that building the menu pages
+// reads: LANGS, MUSIC, MESHES and TEXTURES, and Machines\COMET.txt (a disc
+// machine) as the whole machine list.
+void WriteMenuData();
+
 // A working directory with the smallest data a start needs: one machine
 // definition file.
 class ShellDataDir : public TempDir {

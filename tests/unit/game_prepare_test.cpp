@@ -64,19 +64,11 @@ TEST_F(Prepare, AnIndexBeyondTheListLoadsTheFirstMachine) {
   testsupport::TempDir dir;
   engine::SaveScrambledFile("Machines\\COMET.txt", platform::AsBytes(testsupport::MachineFixtureText("LEVERTEST.txt")));
   engine::SaveScrambledFile("Machines\\CROWN.txt", platform::AsBytes(testsupport::MachineFixtureText("DISCTEST.txt")));
-  // The pictures every machine must have, in full quality.
+  // Everything either machine must have, in full quality.
   shell::TextureQuality = 0;
   shell::MaxTextureWidth = 2048;
-  for (const char* m : {"COMET", "CROWN"}) {
-    for (const char* f : {"SCHEIBEN.R7G", "GLAS.R7G", "GLAS.R7P", "LICHTER.R7G", "RLICHTER.R7G", "BACK.R7G", "ROOM.R7G"})
-      testsupport::WritePicture(std::string("TEXTURES\\") + m + "\\" + f, 4, 4);
-    int id = 0;
-    for (const char* mesh : {"AUTOMAT", "CASHOUT", "ENDNUDGE", "RISKINFO", "TASTER", "RISIKO", "SCHEIBE", "HEBEL",
-                             "GELDFACH", "EINWURF", "RUCKWAND", "WALZE", "ZRISIKO", "ZRISKRN", "ZGOLD", "SPWALZE", "ELPF",
-                             "MUNZAEIN", "NUDGEUP", "NUDGEDN", "NUDGE", "Z9", "Z2", "Z100"})
-      testsupport::WriteMarkedMesh(std::string("MESHES\\") + m + "\\" + mesh + ".R7M", ++id);
-  }
-  testsupport::WriteMarkedMesh("MESHES\\WAND.R7M", 99);
+  testsupport::WriteMachineAssets("COMET");
+  testsupport::WriteMachineAssets("CROWN");
   shell::MachineIndex = 2;
   MainGame.LoadSelectedMachine();
   EXPECT_EQ(shell::MachineIndex, 0);

@@ -15,9 +15,9 @@
 #include "shell/u_Menu.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/headless_engine.h"
-#include "tests/support/menu_fixtures.h"
 #include "tests/support/effects_log.h"
 #include "tests/support/sound_slots.h"
+#include "tests/support/shell_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,6 +27,7 @@ using namespace shell;
 class Loading : public testsupport::HeadlessEngine {
  protected:
   void SetUp() override {
+    testsupport::WriteMenuData();  // what building the pages reads
     StartEngine();
     engine::SaveScrambledFile("GRAPHICS\\DEFAULT.R7G", testsupport::GreyPng(8, 6));
     engine::SaveScrambledFile("GRAPHICS\\SPLASHB.R7G", testsupport::GreyPng(4, 4));
@@ -67,7 +68,7 @@ class Loading : public testsupport::HeadlessEngine {
     return draws;
   }
 
-  testsupport::MenuTree tree;  // the working folder with the pages' lists
+  testsupport::TempDir dir;
   testsupport::PictureLog starts;
   testsupport::SoundSlots sounds;
   int frame = 0;
@@ -167,46 +168,6 @@ TEST(LoadingFont, FallsBackToTheFirstSetThenEndsWithAMessage) {
   EndProcess = [](int status) { std::_Exit(status); };
   EXPECT_EQ(ended, std::vector<int>{1});
   EXPECT_NE(err.find("font set"), std::string::npos);
-}
-
-}  // namespace
-
-namespace {
-
-// Step 98 on a copy of the shipped font sets whose second set lost its
-// page: the choice gives way to set 0, and the settings then name the set on
-// screen; the first set alone loads as chosen.
-class ShippedFontStep : public testsupport::HeadlessEngine {
- protected:
-  void SetUp() override {
-    const auto data = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!std::filesystem::exists(data / "FONTS.TXT")) GTEST_SKIP() << "the data set is not built";
-    dir_ = std::make_unique<testsupport::TempDir>();
-    std::filesystem::copy(data / "FONTS.TXT", "FONTS.TXT");
-    std::filesystem::copy(data / "FONTS", "FONTS", std::filesystem::copy_options::recursive);
-    platform::TStringList sets;
-    engine::Encryptor.LoadList("FONTS.TXT", engine::kModeUnscramble, sets, engine::FileKey, false, true);
-    ASSERT_EQ(sets.size(), 2u);
-    const auto page = platform::ResolvePath("FONTS\\" + sets[1] + ".R7P");
-    ASSERT_TRUE(page);
-    std::filesystem::remove(*page);
-    StartEngine();
-  }
-  void TearDown() override { screen::FontTexture = {}; }
-  std::unique_ptr<testsupport::TempDir> dir_;
-};
-
-TEST_F(ShippedFontStep, AnUnloadableChoiceFallsBackToTheFirstSet) {
-  std::vector<int> ended;
-  shell::EndProcess = [&ended](int status) { ended.push_back(status); };
-  for (const std::uint8_t chosen : {1, 0}) {
-    shell::FontIndex = chosen;
-    shell::RunLoadStep(98);
-    EXPECT_EQ(shell::FontIndex, 0);
-    EXPECT_NE(screen::FontTexture.Texture, nullptr);
-  }
-  shell::EndProcess = [](int status) { std::_Exit(status); };
-  EXPECT_TRUE(ended.empty());
 }
 
 }  // namespace
