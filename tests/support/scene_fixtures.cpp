@@ -90,16 +90,4 @@ int DrawMeshId(const platform::DrawRecord& draw) {
   return -1;
 }
 
-void WriteMachineAssets(std::string_view m) {
-  const std::string t = "TEXTURES\\" + std::string(m) + "\\";
-  for (const char* f : {"SCHEIBEN.R7G", "GLAS.R7G", "GLAS.R7P", "LICHTER.R7G", "RLICHTER.R7G", "BACK.R7G", "ROOM.R7G"})
-    WritePicture(t + f, 4, 4);
-  int id = 0;
-  for (const char* mesh : {"AUTOMAT", "CASHOUT", "ENDNUDGE", "RISKINFO", "TASTER", "RISIKO", "SCHEIBE", "HEBEL",
-                           "GELDFACH", "EINWURF", "RUCKWAND", "WALZE", "ZRISIKO", "ZRISKRN", "ZGOLD", "SPWALZE", "ELPF",
-                           "MUNZAEIN", "NUDGEUP", "NUDGEDN", "NUDGE", "Z9", "Z2", "Z100"})
-    WriteMarkedMesh("MESHES\\" + std::string(m) + "\\" + mesh + ".R7M", ++id);
-  WriteMarkedMesh("MESHES\\WAND.R7M", 99);
-}
-
 }  // namespace testsupport

@@ -41,10 +41,6 @@ inline int FixtureMeshId(bool lever, std::size_t slot) { return static_cast<int>
 // never overlap), and the shared wall (id 77) and sound.
 void WriteMachineAssets(std::string_view machine, bool lever);
 
-// Every picture machine m must have (full quality) and every mesh of either
-// family, so that selecting the machine loads.
-void WriteMachineAssets(std::string_view m);
-
 // The id of the fixture mesh in a model slot, -1 for an empty slot.
 int SlotMeshId(std::size_t slot);
 // The id of the fixture mesh a draw drew, -1 for another draw.
