@@ -90,9 +90,4 @@ int DrawMeshId(const platform::DrawRecord& draw) {
   return -1;
 }
 
-void WriteMachineAssets(std::string_view m) {
-  WriteMachineAssets(m, true);
-  WriteMachineAssets(m, false);
-}
-
 }  // namespace testsupport

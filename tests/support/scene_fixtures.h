@@ -41,10 +41,6 @@ inline int FixtureMeshId(bool lever, std::size_t slot) { return static_cast<int>
 // never overlap), and the shared wall (id 77) and sound.
 void WriteMachineAssets(std::string_view machine, bool lever);
 
-// The same for both families in one folder, so that selecting machine m
-// loads whichever family its definition names.
-void WriteMachineAssets(std::string_view m);
-
 // The id of the fixture mesh in a model slot, -1 for an empty slot.
 int SlotMeshId(std::size_t slot);
 // The id of the fixture mesh a draw drew, -1 for another draw.
