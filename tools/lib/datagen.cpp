@@ -41,6 +41,7 @@ void BuildDataSet(const BuildContext& ctx) {
   BuildPictures(ctx);
   BuildFonts(ctx);
   BuildMeshes(ctx);
+  BuildMachinePictures(ctx);
   BuildSounds(ctx);
   BuildMusic(ctx);
 }
