@@ -20,10 +20,12 @@ Machine LoadMachine(const BuildContext& ctx, std::string_view folder) {
   // The reader fills the game's globals; keep a copy and leave them as they were.
   const game::TMachineState savedState = game::MachineState;
   const game::TNudgeState savedNudge = game::NudgeState;
+  const game::TSceneLight savedLight = game::SceneLight;
   game::ReadMachineDefinition(platform::SplitLines(bytes), path.string());
-  Machine m{std::string(folder), game::MachineState, game::NudgeState};
+  Machine m{std::string(folder), game::MachineState, game::NudgeState, game::SceneLight};
   game::MachineState = savedState;
   game::NudgeState = savedNudge;
+  game::SceneLight = savedLight;
   return m;
 }
 

@@ -20,6 +20,7 @@ struct Machine {
   std::string folder;  // "CROWN"
   game::TMachineState def;
   game::TNudgeState nudge;
+  game::TSceneLight light;
   bool lever() const { return def.IsLeverMachine != 0; }
 };
 
