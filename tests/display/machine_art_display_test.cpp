@@ -294,4 +294,131 @@ TEST_F(MachineArtDisplay, LeverMachineIdleSpinningAndLit) {
   }
 }
 
+struct DiscState {
+  std::array<int, 3> stops{0, 0, 0};
+  bool spinning = false;
+  bool lit = false;
+  int credit = 0;  // cents, on the drums
+  int specials = 0;
+};
+
+TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
+  const Machine m = Load("COMET");
+  const auto& d = m.def;
+  const std::string M = "MESHES\\COMET\\", T = "TEXTURES\\COMET\\";
+  namespace a = tools::atlas;
+  auto scene = [&](const DiscState& s, const std::string& name) {
+    Camera(d.LookAtHeight);
+    Begin();
+    Windows(true);
+    MachineLight(m);
+    Bind(T + "LICHTER.R7G");
+    auto drum = [&](const std::string& mesh, Window w, float angleDegrees, float x, float y, float z) {
+      SetWindow(w);
+      Draw(M + mesh, x, y, z, angleDegrees * kPi / 180, 0, 0);
+    };
+    const Window cents{460 / 512.0f, 49 / 512.0f, 47 / 512.0f, 328 / 512.0f}, row{460 / 512.0f, 34 / 512.0f, 47 / 512.0f, 379 / 512.0f};
+    const int digits[3] = {(s.credit % 100) / 10, (s.credit / 100) % 10, s.credit / 1000};
+    for (int k = 0; k < 3; ++k)
+      drum("WALZE.R7M", k == 0 ? cents : row, static_cast<float>(digits[k]) * 36 - 72, d.DisplayX[k], d.DisplayY[k], d.DisplayZ[0]);
+    drum("WALZE.R7M", row, static_cast<float>(s.specials % 10) * 36 - 72, d.DisplayX[3], d.DisplayY[3], d.DisplayZ[1]);
+    const float t = static_cast<float>(s.specials / 10);
+    drum("WALZEBIG.R7M", {502 / 512.0f, 34 / 512.0f, 5 / 512.0f, 379 / 512.0f}, t * 360 / 11 - 74 + t / 3, d.DisplayX[4], d.DisplayY[4],
+         d.DisplayZ[1] + 2);
+    Bind(T + "SCHEIBEN.R7G", 1);
+    const Window standing[3] = {{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0, 0.5f}, {0.5f, 0.5f, 0.5f, 0}};
+    const Window blurred[3] = {{0.2490234375f, 0.2490234375f, 0.5009765625f, 0.5009765625f},
+                               {0.2490234375f, 0.2509765625f, 0.5009765625f, 0.7490234375f},
+                               {0.2509765625f, 0.2490234375f, 0.7490234375f, 0.5009765625f}};
+    for (const int i : {1, 0, 2}) {
+      SetWindow(s.spinning ? blurred[i] : standing[i]);
+      const float angle = s.spinning ? -0.7f * static_cast<float>(i + 1) : static_cast<float>(s.stops[i]) * d.DegreesPerPosition[i] * kPi / 180;
+      Draw(M + "SCHEIBE.R7M", d.ReelX[i], d.ReelY[i], d.ReelZ[i], 0, 0, angle);
+    }
+    Bind(T + "LICHTER.R7G");
+    for (int k = 0; k < 3; ++k) {
+      const float v = k == 0 ? (s.lit ? 81 : 1) : (s.lit ? 241 : 161);
+      SetWindow({118 / 512.0f, 78 / 512.0f, 1 / 512.0f, v / 512});
+      Draw(M + "TASTER.R7M", d.ButtonX[k], d.ButtonY[k], d.ButtonZ);
+    }
+    SetWindow({0.1875f, 0.1875f, (s.lit ? 100 : 1) / 512.0f, 415 / 512.0f});
+    Draw(M + "RISIKO.R7M", d.ButtonX[5], d.ButtonY[5], d.ButtonZ);
+    SetWindow({0.1875f, 0.1875f, 1 / 512.0f, 415 / 512.0f});
+    Draw(M + "RISIKO.R7M", d.ButtonX[6], d.ButtonY[6], d.ButtonZ);
+    SetWindow({0.1875f, 0.1875f, (s.lit ? 298 : 199) / 512.0f, 415 / 512.0f});
+    Draw(M + "RISIKO.R7M", d.ButtonX[7], d.ButtonY[7], d.ButtonZ);
+    const char* lampMesh[3] = {"Z9.R7M", "Z2.R7M", "Z100.R7M"};
+    for (int i = 0; i < d.SpecialLampsInUse; ++i) {
+      const auto r = a::SpecialLamp(i, s.lit && i < 5);
+      SetWindow({r.w / 512, r.h / 512, r.x / 512, r.y / 512});
+      Draw(M + lampMesh[d.SpecialLampMesh[i]], d.SpecialLampX[i], d.SpecialLampY[i], d.SpecialLampZ);
+    }
+    Bind(T + "GLAS.R7P");
+    SetWindow({86 / 512.0f, 1, 265 / 512.0f, 0});
+    Draw(M + "RISKINFO.R7M", -56, 22, d.RiskInfoLeftZ);
+    SetWindow({86 / 512.0f, 1, 351 / 512.0f, 0});
+    Draw(M + "RISKINFO.R7M", 56, 22, d.RiskInfoRightZ);
+    Windows(false);
+    Draw(M + "GELDFACH.R7M", d.MoneyTrayX, d.MoneyTrayY, d.MoneyTrayZ);
+    Draw(M + "EINWURF.R7M", d.CoinSlotX[0], d.CoinSlotY[0], d.CoinSlotZ[0]);
+    for (int k = 0; k < 2; ++k) Draw(M + "CASHOUT.R7M", d.CashOutX[k], d.CashOutY[k], d.CashOutZ[k]);
+    Draw(M + "AUTOMAT.R7M", 0, 0, 0);
+    Bind(T + "BACK.R7G");
+    Draw(M + "RUCKWAND.R7M", 0, 0, d.BackPanelZ);
+    Bind(T + "GLAS.R7P");
+    Draw(M + "GLAS.R7M", 0, 0, d.GlassZ, 0, 0, 0, true);
+    Windows(true);
+    SetWindow({9.5f / 512, 9.5f / 512, (s.lit ? 462.5f : 473.0f) / 512, 0.5f / 512});
+    Draw(M + "MUNZAEIN.R7M", d.CoinLampX[0], d.CoinLampY[0], d.CoinLampZ[0], 0, 0, 0, true);
+    Bind(T + "RLICHTER.R7G");
+    for (int k = 0; k < std::max<int>(1, d.SeriesLampCount); ++k) {
+      const auto r = a::SeriesLamp(k, s.lit && k % 3 == 0);
+      SetWindow({r.w / 512, r.h / 512, r.x / 512, r.y / 512});
+      Draw(M + "ZGOLD.R7M", d.SeriesLampX[k], d.SeriesLampY[k], d.SeriesLampZ);
+    }
+    const int half = d.LadderStepCount / 2;
+    for (int i = 0; i < d.LadderStepCount; ++i) {
+      const auto w = a::LadderWindow(d.LadderLampWindow, i, half, s.lit && (i == 2 || i == half + 1));
+      SetWindow({w.su, w.sv, w.ou, w.ov});
+      Draw(M + "ZRISIKO.R7M", d.LadderLampX[i], d.LadderLampY[i], d.LadderLampZ[i]);
+    }
+    Bind(T + "RLichtRn.R7G");
+    const auto& lw = d.LightRunLampWindow;
+    for (int i = 0; i < d.LightTargetCount; ++i) {
+      const bool first = i < d.LightFirstColumn, on = s.lit && i == 4;
+      const float u = first ? (on ? lw[2] : lw[3]) : (on ? lw[5] : lw[6]);
+      const float v = lw[2] + static_cast<float>(first ? i : i - d.LightFirstColumn) * lw[4];
+      SetWindow({lw[0], lw[1], u, v});
+      Draw(M + "ZRISKRN.R7M", d.LightTargetX[i], d.LightTargetY[i], d.LightRunZ);
+    }
+    Windows(false);
+    Bind("GRAPHICS\\000WAL.R7G");
+    Draw(M + "WAND.R7M", 0, 0, 0);
+    return End(name);
+  };
+
+  DiscState idle;
+  idle.stops = {2, 9, 17};
+  idle.credit = 1230;
+  idle.specials = 47;
+  const auto still = scene(idle, "comet_idle");
+  DiscState spin = idle;
+  spin.spinning = true;
+  const auto moving = scene(spin, "comet_spinning");
+  DiscState lit = idle;
+  lit.lit = true;
+  const auto shown = scene(lit, "comet_lit");
+
+  int x = 0, y = 0;
+  Project({d.ReelX[0], d.ReelY[0] + 29, d.ReelZ[0]}, x, y);
+  EXPECT_LT(Patch(moving, x, y, 6).second, 0.7f * Patch(still, x, y, 6).second);
+  for (const D3DXVECTOR3& p : {D3DXVECTOR3(d.LadderLampX[2], d.LadderLampY[2], d.LadderLampZ[2]),
+                               D3DXVECTOR3(d.SeriesLampX[0], d.SeriesLampY[0], d.SeriesLampZ),
+                               D3DXVECTOR3(d.LightTargetX[4], d.LightTargetY[4], d.LightRunZ),
+                               D3DXVECTOR3(d.ButtonX[0], d.ButtonY[0], d.ButtonZ - 2)}) {
+    Project(p, x, y);
+    EXPECT_GT(Patch(shown, x, y, 2).first, 1.5f * Patch(still, x, y, 2).first) << p.x << " " << p.y;
+  }
+}
+
 }  // namespace
