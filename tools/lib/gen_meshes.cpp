@@ -248,7 +248,7 @@ Scene LeverCabinet() {
   Mesh trim = Frame(g, 1.8f, -12.2f, 1.2f);
   trim.Append(Box({-56.5f, -29, -18}, {56.5f, -27, -16.5f}));
   trim.Append(Box({-56.5f, -57, -18}, {56.5f, -55, -16.5f}));
-  trim.Append(Box({56, -14, 18}, {59, -2, 30}));
+  trim.Append(Box({56, -14, 2}, {60, -2, 14}));
   c.Add("TRIM", trim, atlas::kLeverChrome);
   // The sign box above, the jackpot sign in its face.
   Mesh top = Box({-50, 66, -7}, {50, 104, 40});
@@ -265,7 +265,7 @@ Scene JackpotSignScene() {
 // the player at frame 50.
 Scene LeverScene() {
   Scene s;
-  const D3DXVECTOR3 hinge(60, -8, 24);
+  const D3DXVECTOR3 hinge(61, -8, 8);
   const float length = 36;
   SceneObject arm = Object("ARM", InRegion(Cylinder({0, 0, 0}, {0, length, 0}, 1.1f, 16, true), atlas::kLeverChrome));
   arm.positionKeys = {{0, hinge}};
@@ -377,7 +377,7 @@ void BuildDisc(const BuildContext& ctx, const Machine& m) {
   Store(ctx, f, "WAND", WallScene());
   Store(ctx, f, "AUTOMAT", DiscCabinet());
   Store(ctx, f, "GLAS", GlassScene(art::kDiscGlass, atlas::kDiscGlassFront));
-  Store(ctx, f, "RISKINFO", One("PANEL", Face(art::kRiskInfo)));
+  Store(ctx, f, "RISKINFO", One("PANEL", Face(art::kRiskInfoPanel)));
   Store(ctx, f, "GELDFACH", MoneyTrayScene());
   Store(ctx, f, "RISIKO", CapScene(art::kRiskButton));
   Store(ctx, f, "TASTER", CapScene(art::kDiscStop));
