@@ -294,8 +294,8 @@ TEST_F(MachineArtDisplay, LeverMachineIdleSpinningAndLit) {
     EXPECT_GT(Patch(shown, x, y, 3).first, 1.5f * Patch(still, x, y, 3).first) << p.x << " " << p.y;
   }
   LeverState side = lit;
-  side.yaw = 28;
-  side.distance = 170;
+  side.yaw = 33;
+  side.distance = 150;
   scene(side, "crown_side");
 }
 

@@ -51,8 +51,9 @@ struct Kit {
 
 // ---------------------------------------------------------------- small painters
 
+// Text centred on (cx, cy), or starting at cx when left is set.
 void Label(Image& img, const Face& face, std::string_view text, float px, float cx, float cy, Rgba colour,
-           float maxWidth = 1e9f, float glow = 0) {
+           float maxWidth = 1e9f, float glow = 0, bool left = false) {
   int size = std::max(6, static_cast<int>(px));
   Mask m = face.Text(text, size, 2);
   while (static_cast<float>(m.w - 4) > maxWidth && size > 6) {
@@ -66,7 +67,7 @@ void Label(Image& img, const Face& face, std::string_view text, float px, float 
       for (int x = 0; x < m.w; ++x) padded.at(x + pad, y + pad) = m.at(x, y);
     m = padded;
   }
-  const int ox = static_cast<int>(cx) - m.w / 2, oy = static_cast<int>(cy) - m.h / 2;
+  const int ox = left ? static_cast<int>(cx) - pad - 2 : static_cast<int>(cx) - m.w / 2, oy = static_cast<int>(cy) - m.h / 2;
   if (glow > 0) img.FillMask(Blur(Grow(m, 1), static_cast<int>(glow)), ox, oy, Rgba{colour.r, colour.g, colour.b, 0.8f});
   img.FillMask(m, ox, oy, colour);
 }
@@ -691,11 +692,11 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
     for (int i = 0; i < 9; ++i) {
       const bool left = i < 5;
       const int col = left ? i % 3 : (i - 5) % 2, row = left ? i / 3 : (i - 5) / 2;
-      const float wx = left ? -52 + 13.0f * static_cast<float>(col) : 17 + 18.0f * static_cast<float>(col);
+      const float wx = left ? -52 + 13.0f * static_cast<float>(col) : 15 + 15.0f * static_cast<float>(col);
       const float wy = 60 - 6.5f * static_cast<float>(row);
       const float sz = g.Sy() * 5.2f;
       Stamp(img, SymbolImage(k, pays[i].first, 64), g.X(wx), g.Y(wy) - sz / 2, sz, sz);
-      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3.4f, g.X(wx + 5.6f) + (i == 8 ? g.Sx() * 4 : 0), g.Y(wy), Hex(0xFFF0C0));
+      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3.4f, g.X(wx) + sz * 1.05f, g.Y(wy), Hex(0xFFF0C0), 1e9f, 0, true);
     }
     Label(img, k.faces.serif, "CROWN", g.Sy() * 4.6f, g.X(-41), g.Y(-21), Hex(0xFFD040), 1e9f, 3);
     Label(img, k.faces.serif, "JEWELS", g.Sy() * 4.6f, g.X(41), g.Y(-21), Hex(0xFFD040), 1e9f, 3);
@@ -713,7 +714,7 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
       const float wx = -45 + 15 * static_cast<float>(i), wy = -26.5f;
       const float sz = g.Sy() * 5;
       Stamp(img, SymbolImage(k, pays[i].first, 64), g.X(wx) - sz, g.Y(wy) - sz / 2, sz, sz);
-      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3, g.X(wx) + g.Sx() * 3.5f, g.Y(wy), Hex(0xFFF0C0));
+      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3, g.X(wx) + sz * 0.1f, g.Y(wy), Hex(0xFFF0C0), 1e9f, 0, true);
     }
   }
 }
