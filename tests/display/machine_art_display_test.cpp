@@ -158,6 +158,7 @@ struct LeverState {
   bool spinning = false;
   bool lit = false;  // buttons, ladder and nudge lamps lit
   float lever = 0;
+  float yaw = 0, distance = 300;
 };
 
 float Luma(platform::D3DCOLOR c) {
@@ -183,7 +184,7 @@ TEST_F(MachineArtDisplay, LeverMachineIdleSpinningAndLit) {
   const std::string M = "MESHES\\CROWN\\", T = "TEXTURES\\CROWN\\";
   namespace a = tools::atlas;
   auto scene = [&](const LeverState& s, const std::string& name) {
-    Camera(d.LookAtHeight);
+    Camera(d.LookAtHeight, s.yaw, s.distance);
     Begin();
     Windows(true);
     Bind(T + "SCHEIBEN.R7G", 1);
@@ -292,6 +293,10 @@ TEST_F(MachineArtDisplay, LeverMachineIdleSpinningAndLit) {
     Project(p, x, y);
     EXPECT_GT(Patch(shown, x, y, 3).first, 1.5f * Patch(still, x, y, 3).first) << p.x << " " << p.y;
   }
+  LeverState side = lit;
+  side.yaw = 33;
+  side.distance = 150;
+  scene(side, "crown_side");
 }
 
 struct DiscState {
@@ -300,6 +305,7 @@ struct DiscState {
   bool lit = false;
   int credit = 0;  // cents, on the drums
   int specials = 0;
+  float yaw = 0, distance = 300;
 };
 
 TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
@@ -308,7 +314,7 @@ TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
   const std::string M = "MESHES\\COMET\\", T = "TEXTURES\\COMET\\";
   namespace a = tools::atlas;
   auto scene = [&](const DiscState& s, const std::string& name) {
-    Camera(d.LookAtHeight);
+    Camera(d.LookAtHeight, s.yaw, s.distance);
     Begin();
     Windows(true);
     MachineLight(m);
@@ -419,6 +425,9 @@ TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
     Project(p, x, y);
     EXPECT_GT(Patch(shown, x, y, 2).first, 1.5f * Patch(still, x, y, 2).first) << p.x << " " << p.y;
   }
+  DiscState close = lit;
+  close.distance = 150;
+  scene(close, "comet_close");
 }
 
 }  // namespace

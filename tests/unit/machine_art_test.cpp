@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tools::atlas::Region;
+using platform::D3DXVECTOR3;
 
 struct Picture {
   int w = 0, h = 0;
@@ -329,3 +330,65 @@ TEST_F(MachineArt, DiscsBringTheStopsSectorToTheirWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game camera's eye (yaw in degrees, distance 300) for a machine.
+D3DXVECTOR3 Eye(const tools::art::Machine& m, float yaw) {
+  const float k = 3.14159265f / 180;
+  return {std::sin(yaw * k) * 300, m.def.LookAtHeight, m.def.LookAtHeight * 0 - std::cos(yaw * k) * 300};
+}
+
+struct Clickable {
+  std::string mesh;
+  D3DXVECTOR3 at;     // placement (identity parts: a point on them)
+  bool identity = false;
+  float yaw = 0;
+};
+
+}  // namespace
+
+TEST_F(MachineArt, ClickablePartsFaceTheGameCamera) {
+  const auto crown = Load("CROWN");
+  const auto comet = Load("COMET");
+  const auto& c = crown.def;
+  const auto& d = comet.def;
+  const auto& n = crown.nudge;
+  const float away = static_cast<float>(c.CashOutMinYaw) + 5;
+  std::vector<std::pair<std::string, std::vector<Clickable>>> machines = {
+      {"CROWN",
+       {{"TASTER", {c.ButtonX[0], c.ButtonY[0], c.ButtonZ}}, {"TASTER", {c.ButtonX[2], c.ButtonY[2], c.ButtonZ}},
+        {"RISIKO", {c.ButtonX[5], c.ButtonY[5], c.ButtonZ}}, {"RISIKO", {c.ButtonX[7], c.ButtonY[7], c.ButtonZ}},
+        {"RISIKO", {c.ButtonX[8], c.ButtonY[8], c.ButtonZ}},
+        {"NUDGEUP", {n.NudgeButtonX[1], n.NudgeButtonY[1], n.NudgeButtonZ[1]}},
+        {"NUDGEDN", {n.NudgeButton2X[1], n.NudgeButton2Y[1], n.NudgeButton2Z[1]}},
+        {"ENDNUDGE", {n.NudgeLampX[0], n.NudgeLampY[0], n.NudgeLampZ[0]}},
+        {"EINWURF", {c.CoinSlotX[0], c.CoinSlotY[0], c.CoinSlotZ[0]}},
+        {"CASHOUT", {c.CashOutX[0], c.CashOutY[0], c.CashOutZ[0]}, false, away},
+        {"CASHOUT", {c.CashOutX[0], c.CashOutY[0], c.CashOutZ[0]}, false, -away},
+        {"HEBEL", {61, 31, 8}, true},
+        {"SPWALZE", {c.ReelX[1], c.ReelY[1], c.ReelZ[1]}}}},
+      {"COMET",
+       {{"TASTER", {d.ButtonX[0], d.ButtonY[0], d.ButtonZ}}, {"TASTER", {d.ButtonX[2], d.ButtonY[2], d.ButtonZ}},
+        {"RISIKO", {d.ButtonX[5], d.ButtonY[5], d.ButtonZ}}, {"RISIKO", {d.ButtonX[6], d.ButtonY[6], d.ButtonZ}},
+        {"RISIKO", {d.ButtonX[7], d.ButtonY[7], d.ButtonZ}},
+        {"EINWURF", {d.CoinSlotX[0], d.CoinSlotY[0], d.CoinSlotZ[0]}},
+        {"CASHOUT", {d.CashOutX[0], d.CashOutY[0], d.CashOutZ[0]}, false, static_cast<float>(d.CashOutMinYaw) + 5},
+        {"CASHOUT", {d.CashOutX[1], d.CashOutY[1], d.CashOutZ[1]}, false, -static_cast<float>(d.CashOutMinYaw) - 5},
+        {"SCHEIBE", {d.ReelX[1], d.ReelY[1], d.ReelZ[1]}}}}};
+  for (const auto& [folder, parts] : machines) {
+    const auto& m = folder == "CROWN" ? crown : comet;
+    for (const Clickable& p : parts) {
+      SCOPED_TRACE(folder + " " + p.mesh + " at yaw " + std::to_string(p.yaw));
+      auto model = Model("MESHES\\" + folder + "\\" + p.mesh + ".R7M");
+      platform::D3DXMATRIX w = platform::D3DXMatrixIdentity();
+      if (!p.identity) engine::MakeWorldMatrix(w, p.at.x, p.at.y, p.at.z, 0, 0, 0);
+      model->SetMatrix(w);
+      const D3DXVECTOR3 eye = Eye(m, p.yaw);
+      engine::TPickHit hit;
+      EXPECT_TRUE(model->Pick(true, {eye, p.at - eye}, -1, &hit));
+      // A ray past the part misses it.
+      EXPECT_FALSE(model->Pick(true, {eye, p.at + D3DXVECTOR3(0, 90, 0) - eye}, -1, &hit));
+    }
+  }
+}

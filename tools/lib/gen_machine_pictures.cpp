@@ -51,8 +51,9 @@ struct Kit {
 
 // ---------------------------------------------------------------- small painters
 
+// Text centred on (cx, cy), or starting at cx when left is set.
 void Label(Image& img, const Face& face, std::string_view text, float px, float cx, float cy, Rgba colour,
-           float maxWidth = 1e9f, float glow = 0) {
+           float maxWidth = 1e9f, float glow = 0, bool left = false) {
   int size = std::max(6, static_cast<int>(px));
   Mask m = face.Text(text, size, 2);
   while (static_cast<float>(m.w - 4) > maxWidth && size > 6) {
@@ -66,7 +67,7 @@ void Label(Image& img, const Face& face, std::string_view text, float px, float 
       for (int x = 0; x < m.w; ++x) padded.at(x + pad, y + pad) = m.at(x, y);
     m = padded;
   }
-  const int ox = static_cast<int>(cx) - m.w / 2, oy = static_cast<int>(cy) - m.h / 2;
+  const int ox = left ? static_cast<int>(cx) - pad - 2 : static_cast<int>(cx) - m.w / 2, oy = static_cast<int>(cy) - m.h / 2;
   if (glow > 0) img.FillMask(Blur(Grow(m, 1), static_cast<int>(glow)), ox, oy, Rgba{colour.r, colour.g, colour.b, 0.8f});
   img.FillMask(m, ox, oy, colour);
 }
@@ -253,7 +254,7 @@ void PaintStrip(Image& img, const Kit& k, const Machine& m, int reel, int row) {
     if (s == Sym::Blank) continue;
     const Image sym = SymbolImage(k, s, sz);
     const float cx = (static_cast<float>(p) + 0.5f) * cell, cy = static_cast<float>(y0 + y1) / 2;
-    const float half = std::min(cell, across) * 0.44f;
+    const float half = std::min(cell, across) * 0.47f;
     for (int y = static_cast<int>(cy - half); y < static_cast<int>(cy + half); ++y)
       for (int x = static_cast<int>(cx - half); x < static_cast<int>(cx + half); ++x) {
         const float su = (static_cast<float>(y) + 0.5f - (cy - half)) / (2 * half);  // symbol's x
@@ -494,7 +495,7 @@ Image LeverLights(const Kit& k, const Machine& m) {
     img.FillShape([&](float x, float y) {
       return SdPolygon(x, y, {{nb.cx(), nb.y0 + nb.h() * 0.22f}, {nb.x1 - nb.w() * 0.24f, nb.y1 - nb.h() * 0.3f},
                               {nb.x0 + nb.w() * 0.24f, nb.y1 - nb.h() * 0.3f}});
-    }, lit ? Hex(0x10305A) : Hex(0x0A2A40));
+    }, Const(lit ? Hex(0x10305A) : Hex(0x3A7090)));
     LampTile(img, Px(region("nudge lamp" + s)), Hex(0xFFB020), lit, true);
   }
   const char* jackpot[] = {"jackpot normal", "jackpot record", "jackpot hit"};
@@ -691,17 +692,18 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
     for (int i = 0; i < 9; ++i) {
       const bool left = i < 5;
       const int col = left ? i % 3 : (i - 5) % 2, row = left ? i / 3 : (i - 5) / 2;
-      const float wx = left ? -52 + 13.0f * static_cast<float>(col) : 17 + 18.0f * static_cast<float>(col);
+      const float wx = left ? -52 + 13.0f * static_cast<float>(col) : 15 + 15.0f * static_cast<float>(col);
       const float wy = 60 - 6.5f * static_cast<float>(row);
       const float sz = g.Sy() * 5.2f;
       Stamp(img, SymbolImage(k, pays[i].first, 64), g.X(wx), g.Y(wy) - sz / 2, sz, sz);
-      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3.4f, g.X(wx + 5.6f) + (i == 8 ? g.Sx() * 4 : 0), g.Y(wy), Hex(0xFFF0C0));
+      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3.4f, g.X(wx) + sz * 1.05f, g.Y(wy), Hex(0xFFF0C0), 1e9f, 0, true);
     }
     Label(img, k.faces.serif, "CROWN", g.Sy() * 4.6f, g.X(-41), g.Y(-21), Hex(0xFFD040), 1e9f, 3);
     Label(img, k.faces.serif, "JEWELS", g.Sy() * 4.6f, g.X(41), g.Y(-21), Hex(0xFFD040), 1e9f, 3);
   } else {
-    Label(img, k.faces.serif, "COMET", g.Sy() * 5.5f, g.X(-57), g.Y(74), Hex(0xFFD040), 1e9f, 4);
-    Stamp(img, SymbolImage(k, Sym::Comet, 96), g.X(50), g.Y(80), g.Sx() * 13, g.Sy() * 13);
+    Label(img, k.faces.serif, "COMET", g.Sy() * 11, g.X(0), g.Y(44), Hex(0xFFD040), 1e9f, 6);
+    Stamp(img, SymbolImage(k, Sym::Comet, 128), g.X(-44), g.Y(58), g.Sx() * 14, g.Sy() * 14);
+    Stamp(img, SymbolImage(k, Sym::Star, 96), g.X(34), g.Y(54), g.Sx() * 7, g.Sy() * 7);
     Label(img, k.faces.sans, "SPECIAL GAMES", text, g.X(0), g.Y(d.SpecialLampY[0] + 6), Hex(0xFFE080));
     Label(img, k.faces.sans, "CREDIT", text, g.X(d.DisplayX[1]), g.Y(d.DisplayY[1] + 5), Hex(0xFFE080));
     Label(img, k.faces.sans, "0", g.Sy() * 4, g.X(d.DisplayX[0] + 5), g.Y(d.DisplayY[0]), Hex(0xF4F0E4));
@@ -712,7 +714,7 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
       const float wx = -45 + 15 * static_cast<float>(i), wy = -26.5f;
       const float sz = g.Sy() * 5;
       Stamp(img, SymbolImage(k, pays[i].first, 64), g.X(wx) - sz, g.Y(wy) - sz / 2, sz, sz);
-      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3, g.X(wx) + g.Sx() * 3.5f, g.Y(wy), Hex(0xFFF0C0));
+      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3, g.X(wx) + sz * 0.1f, g.Y(wy), Hex(0xFFF0C0), 1e9f, 0, true);
     }
   }
 }
@@ -816,10 +818,10 @@ Image Room() {
   // Floor: patterned casino carpet.
   Fill(img, Px({"", 0, 320, 320, 192}), [](float x, float y) {
     const float a = std::sin(x * 0.09f) * std::sin(y * 0.09f), b = std::sin((x + y) * 0.045f);
-    Rgba c = Hex(0x24083A);
-    if (a > 0.6f) c = Hex(0xC08020);
-    else if (b > 0.85f) c = Hex(0x0A6A5A);
-    else if (a < -0.7f) c = Hex(0x8A1030);
+    Rgba c = Hex(0x160624);
+    if (a > 0.75f) c = Hex(0x6A4614);
+    else if (b > 0.92f) c = Hex(0x06343A);
+    else if (a < -0.8f) c = Hex(0x4A0A1C);
     return c;
   });
   // Ceiling: dark with lamps.
