@@ -4,7 +4,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/u_MachineAssets.h"
 #include "game/u_MachineState.h"
+#include "game/u_Play.h"
 #include "shell/variables/u_Variables.h"
 
 namespace testsupport {
@@ -38,6 +40,10 @@ void ResetGameState() {
   game::ProtocolsOn = 0;
   shell::MachineList.clear();
   shell::MachineIndex = 0;
+  for (auto& model : game::MachineModels) model.reset();
+  game::MachineTextures = {};
+  game::MoneyTrayPresent = game::BigTensDrumPresent = 0;
+  game::PoseLever = nullptr;
 }
 
 }  // namespace testsupport

@@ -16,6 +16,7 @@
 #include "shell/u_MenuText.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/menu_fixtures.h"
+#include "tests/support/scene_fixtures.h"
 #include "tests/support/play_harness.h"
 
 namespace {
@@ -350,6 +351,9 @@ TEST_F(Chooser, OnLeverAndSingleMachinesAndWithCheats) {
 
 TEST_F(Chooser, AMachineChangeLoadsTheMachineAndReadsItsCheatsLast) {
   tree_.SelectMachine(0);
+  shell::TextureQuality = 0;
+  shell::MaxTextureWidth = 2048;
+  testsupport::WriteMachineAssets("DISCTEST");
   WriteCheats();
   testsupport::ScriptedRandom random;
   const auto& m = game::MachineState;

@@ -173,7 +173,8 @@ TEST_F(MenuPasses, ClicksStepTheOptionAndApplyIt) {
   };
   for (const ClickCase& c : cases) {
     SCOPED_TRACE(c.name);
-    shell::CurrentPage = shell::mpSound;
+    // Line 3 of the main menu is a value line whose choice changes nothing.
+    shell::CurrentPage = shell::mpMainMenu;
     auto& l = MenuLines[3];
     l.OptionCount = c.options;
     l.OptionIndex = c.index;
