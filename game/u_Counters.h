@@ -53,8 +53,9 @@ struct TDiscLedDigits {
 };
 TDiscLedDigits StepDiscLedDisplays();
 
-// The counter that the machine's displays run each frame: the draw order
-// of the scene calls exactly these for the selected machine.
+// The counter steps of the selected machine's displays in the order of the
+// scene, without drawing: the counter passes run the same steps one by one
+// (and only these move a counter); this runs them where nothing is drawn.
 void StepMachineCounters();
 
 }  // namespace game

@@ -41,7 +41,7 @@ bool ReelHeld(std::size_t i) { return MachineState.PickFlags[kHoldFlag + i] != 0
 // A button at its place in the button layout, drawn and picked.
 std::uint8_t DrawButton(std::size_t slot, std::size_t b) {
   const auto& s = MachineState;
-  return DrawPickedPartAt(slot, s.ButtonX[b], s.ButtonY[b], s.ButtonZ);
+  return DrawPickSlotAt(slot, s.ButtonX[b], s.ButtonY[b], s.ButtonZ);
 }
 
 // The offer of the two-button risk ladder stands in its first lamp column.
@@ -54,15 +54,15 @@ bool OfferInFirstColumn() {
 // columns of lamps, lit or unlit pictures side by side, one row per lamp.
 void SetLampColumnWindow(const std::array<float, 7>& w, bool firstColumn, bool lit, int row) {
   const float u = firstColumn ? (lit ? w[2] : w[3]) : (lit ? w[5] : w[6]);
-  SetTextureWindow(w[0], w[1], u, w[2] + static_cast<float>(row) * w[4]);
+  SetTextureWindow({w[0], w[1], u, w[2] + static_cast<float>(row) * w[4]});
 }
 
 void DrawRiskButtons(float litU, float unlitU, bool single, bool firstLit, bool secondLit) {
   auto& s = MachineState;
-  SetTextureWindow(0.1875f, 0.1875f, firstLit ? litU : unlitU, 415 * kPx);
+  SetTextureWindow({0.1875f, 0.1875f, firstLit ? litU : unlitU, 415 * kPx});
   s.PickFlags[5] = DrawButton(kRisiko, 5);
   if (single) return;
-  SetTextureWindow(0.1875f, 0.1875f, secondLit ? litU : unlitU, 415 * kPx);
+  SetTextureWindow({0.1875f, 0.1875f, secondLit ? litU : unlitU, 415 * kPx});
   s.PickFlags[6] = DrawButton(kRisiko, 6);
 }
 
@@ -95,7 +95,7 @@ void TMainGame::DrawLeverButtons() {
     } else {
       lit = s.HoldsAllowed != 0 && Blink200() && offer && s.PlayState < lsReelStop;
     }
-    SetTextureWindow(0.1875f, 0.1875f, lit ? 100 * kPx : 1 * kPx, 415 * kPx);
+    SetTextureWindow({0.1875f, 0.1875f, lit ? 100 * kPx : 1 * kPx, 415 * kPx});
     picked[i] = DrawButton(kTaster, i) != 0;
   }
   UpdateLeverHoldButtons(picked);
@@ -111,12 +111,12 @@ void TMainGame::DrawLeverButtons() {
   }
   if (s.HasStartButton != 0) {
     const bool lit = s.PlayState == lsReady && s.Credit >= s.Bet;
-    SetTextureWindow(0.18640625f, 0.18640625f, lit ? 0.19585937f : 0.0025f, 0.06304687f);
+    SetTextureWindow({0.18640625f, 0.18640625f, lit ? 0.19585937f : 0.0025f, 0.06304687f});
     s.PickFlags[7] = DrawButton(kRisiko, 7);
   }
   if (s.MoneyMode != 0) {
     const bool lit = s.PlayState == lsReady && s.Credit > 0;
-    SetTextureWindow(0.18640625f, 0.18640625f, lit ? 0.19585937f : 0.0025f, 0.25640625f);
+    SetTextureWindow({0.18640625f, 0.18640625f, lit ? 0.19585937f : 0.0025f, 0.25640625f});
     s.PointerOverPlayCoin = DrawButton(kRisiko, 8);
   }
 }
@@ -125,9 +125,9 @@ void TMainGame::DrawDiscButtons() {
   auto& s = MachineState;
   auto stopWindow = [](bool first, bool lit) {
     const float v = first ? (lit ? 81 * kPx : 1 * kPx) : (lit ? 241 * kPx : 161 * kPx);
-    SetTextureWindow(118 * kPx, 78 * kPx, 1 * kPx, v);
+    SetTextureWindow({118 * kPx, 78 * kPx, 1 * kPx, v});
   };
-  const auto lamp = [&](std::size_t k) { return s.ReelLamps[k] != 0; };
+  const auto lamp = [](std::size_t k) { return MachineState.ReelLamps[k] != 0; };
   switch (s.HoldButtonCount) {
     case 1: {
       for (std::size_t k = 0; k < 3; ++k) s.PickFlags[k] = 0;
@@ -163,7 +163,7 @@ void TMainGame::DrawDiscButtons() {
     DrawRiskButtons(100 * kPx, 1 * kPx, false, r && q2, r && !q2);
   }
   if (s.HasLightRun != 0) {
-    SetTextureWindow(0.1875f, 0.1875f, s.LightLamp >= 128 ? 298 * kPx : 199 * kPx, 415 * kPx);
+    SetTextureWindow({0.1875f, 0.1875f, s.LightLamp >= 128 ? 298 * kPx : 199 * kPx, 415 * kPx});
     s.PickFlags[7] = DrawButton(kRisiko, 7);
   }
 }
@@ -173,24 +173,24 @@ void TMainGame::DrawNudgePanel() {
   const auto& n = NudgeState;
   const bool blink = Blink200() && n.NudgesLeft > 0 && n.NudgeActive != 0;
   if (!n.NudgeAutoEnd) {
-    SetTextureWindow(0.1875f, 0.1875f, blink ? 100 * kPx : 1 * kPx, 230 * kPx);
-    s.PickFlags[8] = DrawPickedPartAt(kEndNudge, n.NudgeLampX[0], n.NudgeLampY[0], n.NudgeLampZ[0]);
+    SetTextureWindow({0.1875f, 0.1875f, blink ? 100 * kPx : 1 * kPx, 230 * kPx});
+    s.PickFlags[8] = DrawPickSlotAt(kEndNudge, n.NudgeLampX[0], n.NudgeLampY[0], n.NudgeLampZ[0]);
   }
   const int shown = s.PlayState == lsNudgeCount ? n.NudgesShown : n.NudgesLeft;
   const std::size_t lamps = std::min<std::size_t>(n.MaxNudges, n.NudgeLampX.size() - 1);
   for (std::size_t i = 1; i <= lamps; ++i) {
     const bool lit = static_cast<int>(i) <= shown;
-    SetTextureWindow(0.08289062f, 0.08289062f, 0.89507812f, lit ? 0.09039062f : 0.0025f);
-    DrawPartAt(kNudgeLamp, n.NudgeLampX[i], n.NudgeLampY[i], n.NudgeLampZ[i]);
+    SetTextureWindow({0.08289062f, 0.08289062f, 0.89507812f, lit ? 0.09039062f : 0.0025f});
+    DrawSlotAt(kNudgeLamp, n.NudgeLampX[i], n.NudgeLampY[i], n.NudgeLampZ[i]);
   }
-  SetTextureWindow(0.18640625f, 0.18640625f, blink ? 0.81109375f : 0.6196875f, 0.44976562f);
+  SetTextureWindow({0.18640625f, 0.18640625f, blink ? 0.81109375f : 0.6196875f, 0.44976562f});
   const std::size_t reels = std::min<std::size_t>(s.LeverReelCount, 5);
   for (std::size_t i = 0; i < reels; ++i) {
     if (std::fabs(n.NudgeButtonX[i]) > 0.1f) {
-      s.PickFlags[9 + i] = DrawPickedPartAt(kNudgeUp, n.NudgeButtonX[i], n.NudgeButtonY[i], n.NudgeButtonZ[i]);
+      s.PickFlags[9 + i] = DrawPickSlotAt(kNudgeUp, n.NudgeButtonX[i], n.NudgeButtonY[i], n.NudgeButtonZ[i]);
     }
     if (std::fabs(n.NudgeButton2X[i]) > 0.1f) {
-      s.PickFlags[14 + i] = DrawPickedPartAt(kNudgeDown, n.NudgeButton2X[i], n.NudgeButton2Y[i], n.NudgeButton2Z[i]);
+      s.PickFlags[14 + i] = DrawPickSlotAt(kNudgeDown, n.NudgeButton2X[i], n.NudgeButton2Y[i], n.NudgeButton2Z[i]);
     }
   }
 }
@@ -198,9 +198,9 @@ void TMainGame::DrawNudgePanel() {
 void TMainGame::DrawCoinAcceptorLamps() {
   const auto& s = MachineState;
   const float u = s.PayoutRequested != 0 ? 494 * kPx : (s.ReadyLamp != 0 ? 462.5f * kPx : 473 * kPx);
-  SetTextureWindow(9.5f * kPx, 9.5f * kPx, u, 0.5f * kPx);
-  DrawPartAt(kCoinLamp, s.CoinLampX[0], s.CoinLampY[0], s.CoinLampZ[0], true);
-  if (std::fabs(s.CoinLampZ[1]) > 1) DrawPartAt(kCoinLamp, s.CoinLampX[1], s.CoinLampY[1], s.CoinLampZ[1], true);
+  SetTextureWindow({9.5f * kPx, 9.5f * kPx, u, 0.5f * kPx});
+  DrawSlotAt(kCoinLamp, s.CoinLampX[0], s.CoinLampY[0], s.CoinLampZ[0], true);
+  if (std::fabs(s.CoinLampZ[1]) > 1) DrawSlotAt(kCoinLamp, s.CoinLampX[1], s.CoinLampY[1], s.CoinLampZ[1], true);
 }
 
 void TMainGame::DrawSpecialGameLamps() {
@@ -212,11 +212,11 @@ void TMainGame::DrawSpecialGameLamps() {
     const auto row = static_cast<float>(i / 7);
     const bool lit = s.SpecialLampLit[i] != 0;
     if (large) {
-      SetTextureWindow(54 * kPx, 54 * kPx, 122 * kPx + col * 54 * kPx, row * 54 * kPx + (lit ? 164 : 1) * kPx);
+      SetTextureWindow({54 * kPx, 54 * kPx, 122 * kPx + col * 54 * kPx, row * 54 * kPx + (lit ? 164 : 1) * kPx});
     } else {
-      SetTextureWindow(27 * kPx, 52 * kPx, 122 * kPx + col * 27 * kPx, row * 54 * kPx + (lit ? 165 : 2) * kPx);
+      SetTextureWindow({27 * kPx, 52 * kPx, 122 * kPx + col * 27 * kPx, row * 54 * kPx + (lit ? 165 : 2) * kPx});
     }
-    DrawPartAt(kNudgeUp + s.SpecialLampMesh[i], s.SpecialLampX[i], s.SpecialLampY[i], s.SpecialLampZ,
+    DrawSlotAt(kNudgeUp + s.SpecialLampMesh[i], s.SpecialLampX[i], s.SpecialLampY[i], s.SpecialLampZ,
                s.LightsTextureIsPage != 0);
   }
 }
@@ -237,8 +237,8 @@ void TMainGame::DrawSeriesLamps() {
       constexpr std::array<float, 3> unlitV{57, 169, 281};
       v = (lit ? litV[k - 9] : unlitV[k - 9]) * kPx;
     }
-    SetTextureWindow(54 * kPx, 54 * kPx, u, v);
-    DrawPartAt(kSeriesLamp, s.SeriesLampX[k], s.SeriesLampY[k], s.SeriesLampZ);
+    SetTextureWindow({54 * kPx, 54 * kPx, u, v});
+    DrawSlotAt(kSeriesLamp, s.SeriesLampX[k], s.SeriesLampY[k], s.SeriesLampZ);
   }
 }
 
@@ -249,7 +249,7 @@ void TMainGame::DrawLightRunLamps() {
     const bool first = i < s.LightFirstColumn;
     const int row = static_cast<int>(first ? i : i - s.LightFirstColumn);
     SetLampColumnWindow(s.LightRunLampWindow, first, i == s.LightSelected, row);
-    DrawPartAt(kRunLamp, s.LightTargetX[i], s.LightTargetY[i], s.LightRunZ, s.RoomTextureIsRunLights != 0);
+    DrawSlotAt(kRunLamp, s.LightTargetX[i], s.LightTargetY[i], s.LightRunZ, s.RoomTextureIsRunLights != 0);
   }
 }
 
@@ -267,7 +267,7 @@ void TMainGame::DrawRiskLadder() {
     const bool first = i < half;
     const bool b = first ? (q2 && offerBelowStart && i == 0) : (!q2 && offerBelowStart && i == half);
     SetLampColumnWindow(s.LadderLampWindow, first, a || b || c, first ? i : i - half);
-    DrawPartAt(kLadderLamp, s.LadderLampX[k], s.LadderLampY[k], s.LadderLampZ[k], s.RiskLightsTextureIsPage != 0);
+    DrawSlotAt(kLadderLamp, s.LadderLampX[k], s.LadderLampY[k], s.LadderLampZ[k], s.RiskLightsTextureIsPage != 0);
   }
 }
 

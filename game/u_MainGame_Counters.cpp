@@ -31,13 +31,13 @@ float TensDrumDegrees(int t) {
 void DrawDrum(std::size_t slot, float x, float y, float z, float degrees) {
   platform::D3DMATRIX m;
   engine::MakeWorldMatrix(m, x, y, z, degrees * kRadiansPerDegree, 0, 0);
-  DrawPart(slot, m);
+  DrawSlot(slot, m);
 }
 
 // One LED digit: its window on the digit strip, then the mesh.
 void DrawLed(std::size_t slot, int digit, float x, float y, float z) {
-  SetTextureWindow(33 * kPx, 47 * kPx, 5 * kPx + static_cast<float>(digit) / 16.0f, 329 * kPx);
-  DrawPartAt(slot, x, y, z);
+  SetTextureWindow({33 * kPx, 47 * kPx, 5 * kPx + static_cast<float>(digit) / 16.0f, 329 * kPx});
+  DrawSlotAt(slot, x, y, z);
 }
 
 // Decimal digit i (from 0, the least significant) of a non-negative value.
@@ -53,9 +53,9 @@ void TMainGame::DrawCreditDrums() {
   const TDrumRoll roll = StepCreditDrums();
   for (std::size_t k = 0; k < 3; ++k) {
     if (k == 0) {
-      SetTextureWindow(460 * kPx, 49 * kPx, 47 * kPx, 328 * kPx);
+      SetTextureWindow({460 * kPx, 49 * kPx, 47 * kPx, 328 * kPx});
     } else {
-      SetTextureWindow(460 * kPx, 34 * kPx, 47 * kPx, 379 * kPx);
+      SetTextureWindow({460 * kPx, 34 * kPx, 47 * kPx, 379 * kPx});
     }
     DrawDrum(kDrumSlot, s.DisplayX[k], s.DisplayY[k], s.DisplayZ[0], DrumDegrees(roll.Digit[k]) + roll.Degrees[k]);
   }
@@ -64,9 +64,9 @@ void TMainGame::DrawCreditDrums() {
 void TMainGame::DrawSpecialGamesDrums() {
   const auto& s = MachineState;
   const TSpecialDrumRoll roll = StepSpecialGamesDrums();
-  SetTextureWindow(460 * kPx, 34 * kPx, 47 * kPx, 379 * kPx);
+  SetTextureWindow({460 * kPx, 34 * kPx, 47 * kPx, 379 * kPx});
   DrawDrum(kDrumSlot, s.DisplayX[3], s.DisplayY[3], s.DisplayZ[1], DrumDegrees(roll.Units) + roll.Degrees[0]);
-  SetTextureWindow(502 * kPx, 34 * kPx, 5 * kPx, 379 * kPx);
+  SetTextureWindow({502 * kPx, 34 * kPx, 5 * kPx, 379 * kPx});
   const float tens = TensDrumDegrees(roll.Tens) + roll.Degrees[1];
   if (BigTensDrumPresent != 0 && ModelSlotFilled(kBigDrumSlot)) {
     DrawDrum(kBigDrumSlot, s.DisplayX[4], s.DisplayY[4], s.DisplayZ[1] + 2, tens);
@@ -78,12 +78,12 @@ void TMainGame::DrawSpecialGamesDrums() {
 void TMainGame::DrawSpecialGamesWheel() {
   const auto& s = MachineState;
   StepSpecialGamesWheel();
-  SetTextureWindow(506 * kPx, 67 * kPx, 0, 416 * kPx);
+  SetTextureWindow({506 * kPx, 67 * kPx, 0, 416 * kPx});
   platform::D3DMATRIX m;
   engine::MakeWorldMatrix(m, s.DisplayX[3], s.DisplayY[3], s.DisplayZ[1],
                           -static_cast<float>(s.SpecialGamesCurrent) * 3.6f * kRadiansPerDegree, 0,
                           3.0f * 3.14159265358979f / 2.0f);
-  DrawPart(kDrumSlot, m);
+  DrawSlot(kDrumSlot, m);
 }
 
 void TMainGame::DrawCreditDisplay() {
@@ -97,7 +97,10 @@ void TMainGame::DrawCreditDisplay() {
 void TMainGame::DrawBetDisplay() {
   const auto& s = MachineState;
   const std::int64_t bet = s.Bet;
-  auto at = [&](std::size_t k) { return std::pair{s.DisplayX[k] + s.DisplayX[5], s.DisplayY[k] + s.DisplayY[5]}; };
+  auto at = [](std::size_t k) {
+    const auto& m = MachineState;
+    return std::pair{m.DisplayX[k] + m.DisplayX[5], m.DisplayY[k] + m.DisplayY[5]};
+  };
   if (s.LowBetLevelsOffered != 0) {
     const auto [x0, y0] = at(0);
     DrawLed(kCentLedSlot, DigitOf(bet, 0), x0, y0, s.DisplayZ[1]);

@@ -57,10 +57,13 @@ void TMainGame::AdjustReelsByClick() {
     };
     if (mouse.LeftClick != 0) {
       const int stop = s.StopPositions[i];
-      s.StopPositions[i] = static_cast<std::uint8_t>(stop == 0 || stop >= positions ? positions - 1 : stop - 1);
+      s.StopPositions[i] = static_cast<std::uint8_t>(stop == 0 ? positions - 1 : stop - 1);
       setAngle();
     }
     if (mouse.RightClick != 0) {
+      // A reel with more positions than the count it steps by (reel 2 by
+      // reel 0's) may stand beyond that count: it wraps to 0 rather than
+      // climbing past the end of its strip.
       const int stop = s.StopPositions[i];
       s.StopPositions[i] = static_cast<std::uint8_t>(stop >= positions - 1 ? 0 : stop + 1);
       setAngle();

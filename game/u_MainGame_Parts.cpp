@@ -54,9 +54,9 @@ bool CashOutYawAllows() {
 void DrawCoinSlots() {
   auto& s = MachineState;
   s.PointerOverCoinSlot = 0;
-  if (DrawPickedPartAt(kCoinSlot, s.CoinSlotX[0], s.CoinSlotY[0], s.CoinSlotZ[0]) != 0) s.PointerOverCoinSlot = 1;
+  if (DrawPickSlotAt(kCoinSlot, s.CoinSlotX[0], s.CoinSlotY[0], s.CoinSlotZ[0]) != 0) s.PointerOverCoinSlot = 1;
   if (std::fabs(s.CoinSlotZ[1]) > 1 &&
-      DrawPickedPartAt(kCoinSlot, s.CoinSlotX[1], s.CoinSlotY[1], s.CoinSlotZ[1]) != 0) {
+      DrawPickSlotAt(kCoinSlot, s.CoinSlotX[1], s.CoinSlotY[1], s.CoinSlotZ[1]) != 0) {
     s.PointerOverCoinSlot = 1;
   }
 }
@@ -65,9 +65,9 @@ void DrawCoinSlots() {
 void DrawCashOutButtons(bool firstNeedsCredit) {
   auto& s = MachineState;
   s.PointerOverCashOut = 0;
-  const bool first = DrawPickedPartAt(kCashOut, s.CashOutX[0], s.CashOutY[0], s.CashOutZ[0]) != 0;
+  const bool first = DrawPickSlotAt(kCashOut, s.CashOutX[0], s.CashOutY[0], s.CashOutZ[0]) != 0;
   if (first && (!firstNeedsCredit || s.Credit > 0) && CashOutYawAllows()) s.PointerOverCashOut = 1;
-  if (s.CashOutZ[1] > 0 && DrawPickedPartAt(kCashOut, s.CashOutX[1], s.CashOutY[1], s.CashOutZ[1]) != 0 &&
+  if (s.CashOutZ[1] > 0 && DrawPickSlotAt(kCashOut, s.CashOutX[1], s.CashOutY[1], s.CashOutZ[1]) != 0 &&
       CashOutYawAllows()) {
     s.PointerOverCashOut = 1;
   }
@@ -79,42 +79,42 @@ void PoseSlot(std::size_t slot, float frame) {
 
 }  // namespace
 
-void TMainGame::DrawLeverRoom() { DrawPartAtIdentity(kRoom); }
+void TMainGame::DrawLeverRoom() { DrawSlotAtIdentity(kRoom); }
 
 void TMainGame::DrawDiscWall() {
   if (engine::Engine != nullptr) engine::Engine->SetTexture(0, screen::BackgroundPicture);
-  DrawPartAtIdentity(kRoom);
+  DrawSlotAtIdentity(kRoom);
 }
 
 void TMainGame::DrawBackPanel() {
   const auto& s = MachineState;
-  DrawPartAt(kBackPanel, 0, 0, s.BackPanelZ, s.BackTextureIsPage != 0);
+  DrawSlotAt(kBackPanel, 0, 0, s.BackPanelZ, s.BackTextureIsPage != 0);
 }
 
 void TMainGame::DrawGlass() {
   const auto& s = MachineState;
-  DrawPartAt(kGlass, 0, 0, s.GlassZ, s.GlassTextureIsPage != 0);
+  DrawSlotAt(kGlass, 0, 0, s.GlassZ, s.GlassTextureIsPage != 0);
 }
 
 void TMainGame::DrawRiskInfoPanels() {
   const auto& s = MachineState;
-  SetTextureWindow(86 * kPx, 1, 265 * kPx, 0);
-  DrawPartAt(kRiskInfo, -56, 22, s.RiskInfoLeftZ);
-  SetTextureWindow(86 * kPx, 1, 351 * kPx, 0);
-  DrawPartAt(kRiskInfo, 56, 22, s.RiskInfoRightZ);
+  SetTextureWindow({86 * kPx, 1, 265 * kPx, 0});
+  DrawSlotAt(kRiskInfo, -56, 22, s.RiskInfoLeftZ);
+  SetTextureWindow({86 * kPx, 1, 351 * kPx, 0});
+  DrawSlotAt(kRiskInfo, 56, 22, s.RiskInfoRightZ);
 }
 
 void TMainGame::DrawMoneyTray() {
   const auto& s = MachineState;
-  DrawPartAt(kTray, s.MoneyTrayX, s.MoneyTrayY, s.MoneyTrayZ);
-  if (std::fabs(s.MoneyTrayX) > 1) DrawPartAt(kTray, -s.MoneyTrayX, s.MoneyTrayY, s.MoneyTrayZ);
+  DrawSlotAt(kTray, s.MoneyTrayX, s.MoneyTrayY, s.MoneyTrayZ);
+  if (std::fabs(s.MoneyTrayX) > 1) DrawSlotAt(kTray, -s.MoneyTrayX, s.MoneyTrayY, s.MoneyTrayZ);
 }
 
 void TMainGame::DrawLeverCabinet() {
   auto& s = MachineState;
   s.PointerOverLever = 0;
-  if (DrawPartAtIdentity(kLever) && PartPicked(kLever)) s.PointerOverLever = 1;
-  DrawPartAtIdentity(kCabinet);
+  if (DrawSlotAtIdentity(kLever) && PickSlot(kLever)) s.PointerOverLever = 1;
+  DrawSlotAtIdentity(kCabinet);
   if (s.MoneyMode == 0) return;
   DrawCoinSlots();
   DrawCashOutButtons(true);
@@ -123,7 +123,7 @@ void TMainGame::DrawLeverCabinet() {
 void TMainGame::DrawDiscCabinet() {
   DrawCoinSlots();
   DrawCashOutButtons(false);
-  DrawPartAtIdentity(kCabinet);
+  DrawSlotAtIdentity(kCabinet);
 }
 
 void TMainGame::DrawJackpotSign() {
@@ -134,8 +134,8 @@ void TMainGame::DrawJackpotSign() {
   } else if (NewBestBalance != 0 && s.NetResult >= BestBalance && Blink150()) {
     row = 0.31109375f;
   }
-  SetTextureWindow(0.08289062f, 0.06140625f, 0.89507812f, row);
-  DrawPartAtIdentity(kJackpot);
+  SetTextureWindow({0.08289062f, 0.06140625f, 0.89507812f, row});
+  DrawSlotAtIdentity(kJackpot);
 }
 
 void TMainGame::DrawPlayCoin() {
@@ -148,32 +148,32 @@ void TMainGame::DrawPlayCoin() {
       s.CoinAnimation = 0;
     }
     PoseSlot(kPlayCoin, s.CoinAnimation);
-    DrawPartAtIdentity(kPlayCoin);
+    DrawSlotAtIdentity(kPlayCoin);
     return;
   }
   if (s.PlayState < lsReelStart) {
     PoseSlot(kPlayCoin, s.LeverAngle);
-    DrawPartAtIdentity(kPlayCoin);
+    DrawSlotAtIdentity(kPlayCoin);
   } else if (s.PlayState == lsIdle) {
     PoseSlot(kPlayCoin, 0);
     engine::SetMaterialColor(255, 255, 255, FadeAlpha(s.IdleFade));
-    DrawPartAtIdentity(kPlayCoin, true);
+    DrawSlotAtIdentity(kPlayCoin, true);
   }
-  s.PointerOverPlayCoin = s.PlayState == lsReady && PartPicked(kPlayCoin) ? 1 : 0;
+  s.PointerOverPlayCoin = s.PlayState == lsReady && PickSlot(kPlayCoin) ? 1 : 0;
 }
 
 void TMainGame::DrawTrayCoins() {
   const auto& s = MachineState;
   if (s.TrayCoinCount == 0) return;
   engine::SetMaterialColor(255, 255, 255, FadeAlpha(s.WinFade));
-  if (s.MoneyMode != 0) SetTextureWindow(0.21765625f, 0.21765625f, 0.67046875f, 0.0025f);
+  if (s.MoneyMode != 0) SetTextureWindow({0.21765625f, 0.21765625f, 0.67046875f, 0.0025f});
   const int count = std::min<int>(s.TrayCoinCount, kTrayCoinMax);
   for (int k = 1; k <= count; ++k) {
     const float y = 0.5f * static_cast<float>(k) + static_cast<float>(s.TrayLimits[5]);
     if (!(static_cast<float>(s.TrayLimits[4]) > y)) continue;
     platform::D3DMATRIX m;
     engine::MakeWorldMatrix(m, s.TrayCoinX[k], y, s.TrayCoinZ[k], 0, s.TrayCoinRotation[k], 0);
-    DrawPart(kTrayCoin, m, true);
+    DrawSlot(kTrayCoin, m, true);
   }
 }
 

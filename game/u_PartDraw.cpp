@@ -1,26 +1,23 @@
 #include "game/u_PartDraw.h"
 
-#include "engine/kw_engine.h"
-#include "engine/u_helperfunctions.h"
-#include "game/u_MachineAssets.h"
-
 namespace game {
 
-bool DrawPart(std::size_t slot, const platform::D3DMATRIX& m, bool alpha) { return DrawSlot(slot, m, alpha); }
-
-bool DrawPartAt(std::size_t slot, float x, float y, float z, bool alpha) {
+namespace {
+platform::D3DMATRIX At(float x, float y, float z) {
   platform::D3DMATRIX m;
   engine::MakeWorldMatrix(m, x, y, z, 0, 0, 0);
-  return DrawPart(slot, m, alpha);
+  return m;
 }
+}  // namespace
 
-bool DrawPartAtIdentity(std::size_t slot, bool alpha) { return DrawPart(slot, platform::D3DXMatrixIdentity(), alpha); }
+bool DrawSlotAt(std::size_t slot, float x, float y, float z, bool alpha) { return DrawSlot(slot, At(x, y, z), alpha); }
 
-bool PartPicked(std::size_t slot) { return PickSlot(slot); }
+bool DrawSlotAtIdentity(std::size_t slot, bool alpha) { return DrawSlot(slot, platform::D3DXMatrixIdentity(), alpha); }
 
-std::uint8_t DrawPickedPartAt(std::size_t slot, float x, float y, float z) {
-  if (!DrawPartAt(slot, x, y, z)) return 0;
-  return PartPicked(slot) ? 1 : 0;
+std::uint8_t DrawPickSlotAt(std::size_t slot, float x, float y, float z) {
+  std::uint8_t record = 0;
+  DrawPickSlot(slot, At(x, y, z), false, record);
+  return record;
 }
 
 }  // namespace game

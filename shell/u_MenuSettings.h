@@ -32,9 +32,6 @@ inline constexpr std::uint8_t kMaxMusicVolume = 49;
 inline constexpr std::int8_t kMinBrightness = -10;
 inline constexpr std::int8_t kMaxBrightness = 10;
 
-// The program's first command-line parameter ("-E", "-G"), set by the main program.
-inline std::string CommandLineParameter;
-
 // "SOUNDS\S" + n + ".R7V".
 std::string SoundFileName(int n);
 // How many of S0, S1, ... exist without a gap.

@@ -28,6 +28,10 @@ std::string Tr(std::string_view english, std::string_view german) {
   return {};
 }
 
+void SetText(int line, std::string_view english, std::string_view german) {
+  screen::MenuLines[line].Text = Tr(english, german);
+}
+
 void Layout(std::string_view placement, std::string_view rows, std::string_view actions) {
   if (!placement.empty()) Menu.ParseLinePlacement(placement);
   if (!rows.empty()) Menu.ParseLineRows(rows);

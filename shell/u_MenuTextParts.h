@@ -12,6 +12,8 @@ namespace shell::pages {
 
 // English while Language is 0, German while it is 1, empty otherwise.
 std::string Tr(std::string_view english, std::string_view german);
+// Line n's text by the language (Tr).
+void SetText(int line, std::string_view english, std::string_view german);
 // The four layout strings of a page, in the order placement, rows, actions
 // (each skipped when empty).
 void Layout(std::string_view placement, std::string_view rows, std::string_view actions);

@@ -23,8 +23,6 @@ void PlaceCamera() {
   game::MainGame.ApplyCameraSettings();
 }
 
-void SetText(int line, std::string_view en, std::string_view de) { Line(line).Text = Tr(en, de); }
-
 void CompetitionRules() {
   PlaceCamera();
   SetText(1, " AT THE BEGINNING OF THIS GAME ", " ZU BEGINN DES SPIELS BEFINDET SICH");

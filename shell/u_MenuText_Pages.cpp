@@ -23,6 +23,7 @@ namespace {
 using pages::ByteValue;
 using pages::Layout;
 using pages::Line;
+using pages::SetText;
 using pages::Tr;
 using platform::Cp1252;
 
@@ -31,8 +32,6 @@ constexpr std::uint32_t kExitCursor = 0xCCFFFF00;
 constexpr std::uint8_t kMachineLine = 3;
 
 void Wrap(std::string_view spec) { Menu.ParseLineWrapList(spec); }
-
-void SetText(int line, std::string_view en, std::string_view de) { Line(line).Text = Tr(en, de); }
 
 void BackToMainText(int line) { SetText(line, "BACK TO MAIN MENU", Cp1252(u8"ZURÜCK ZUM HAUPTMENÜ")); }
 void BackText(int line) { SetText(line, "BACK", Cp1252(u8"ZURÜCK")); }

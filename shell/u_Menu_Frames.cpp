@@ -5,14 +5,15 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_camera.h"
-#include "engine/u_music.h"
 #include "game/u_MainGame.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "screen/u_Cursor.h"
 #include "screen/u_DrawLines.h"
 #include "screen/u_Effects.h"
 #include "screen/u_MenuLines.h"
 #include "shell/u_Menu.h"
+#include "shell/u_MenuHooks.h"
 #include "shell/u_MenuText.h"
 #include "shell/u_Slides.h"
 #include "shell/variables/u_Variables.h"
@@ -27,7 +28,6 @@ constexpr int kKeyLeftShift = 42;
 constexpr int kKeyRightShift = 54;
 constexpr int kKeyI = 23;
 constexpr std::uint32_t kMachineShowThrough = 0xAAFFFFFFu;
-constexpr std::uint32_t kSoundFlags = 0x4080;
 constexpr std::int64_t kHeldSlideWaitMs = 500;
 
 engine::TKWSpriteEngine* Sprites() { return engine::Engine != nullptr ? engine::Engine->Sprites.get() : nullptr; }
@@ -72,9 +72,7 @@ void DrawPage() {
 
 void PlayTransitionSound() {
   const auto* fx = Effects();
-  if (SoundEffectsOn != 0 && screen::TransitionKind != 0 && fx != nullptr && fx->Sound != 0 && engine::MusicEngine) {
-    engine::MusicEngine->PlaySound(kSoundFlags, fx->Sound + 1);
-  }
+  if (screen::TransitionKind != 0 && fx != nullptr) PlayMenuSound(fx->Sound);
 }
 
 void ClearClicks() { MouseState.LeftClick = MouseState.RightClick = MouseState.MiddleClick = 0; }
@@ -88,8 +86,7 @@ void ShowSlide(std::uint8_t n) {
 }  // namespace
 
 void DrawMenuCursor() {
-  // The drawn cursor comes with the cursor class; until then the system's
-  // own pointer is the only one.
+  screen::Cursor.Draw(MouseState.HotSpotX, MouseState.HotSpotY, ScaleX, MouseState.CursorColour);
 }
 
 TSlideTransition SlideTransition(std::uint8_t n, bool closedFromWindow) {

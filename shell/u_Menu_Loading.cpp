@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/kw_engine.h"
-#include "engine/u_music.h"
 #include "engine/u_texture.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
@@ -16,6 +15,7 @@
 #include "shell/u_Leave.h"
 #include "shell/u_Loading.h"
 #include "shell/u_Menu.h"
+#include "shell/u_MenuHooks.h"
 #include "shell/u_MenuText.h"
 #include "shell/variables/u_Variables.h"
 
@@ -30,7 +30,6 @@ constexpr double kBarHeight = 36;
 constexpr double kPixelsPerPoint = 3.95;
 
 constexpr std::uint8_t kFontSetStep = 98;
-constexpr std::uint32_t kSoundFlags = 0x4080;
 
 engine::TKWSpriteEngine* Sprites() { return engine::Engine != nullptr ? engine::Engine->Sprites.get() : nullptr; }
 
@@ -75,10 +74,7 @@ void ShowFirstPage() {
     start("LANGUAGE.R7G", screen::trSwing, 1500, 4);
   }
   MenuText.BuildPage(true);
-  const std::uint8_t s = screen::Effects ? screen::Effects->Sound : 0;
-  if (SoundEffectsOn != 0 && screen::TransitionKind != 0 && s != 0 && engine::MusicEngine) {
-    engine::MusicEngine->PlaySound(kSoundFlags, s + 1);
-  }
+  if (screen::TransitionKind != 0 && screen::Effects) PlayMenuSound(screen::Effects->Sound);
   GameMode = gmMenu;
 }
 

@@ -17,6 +17,7 @@
 #include "screen/u_MenuLines.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
+#include "shell/u_Program.h"
 #include "shell/variables/u_Variables.h"
 
 namespace shell {
@@ -117,7 +118,9 @@ class SettingsReader {
 
 // The highest value of a setting chosen among count levels (0 when there are
 // none), never above what a byte holds.
-std::int64_t TopOf(std::size_t count) { return count == 0 ? 0 : static_cast<std::int64_t>(std::min<std::size_t>(count - 1, 255)); }
+std::int64_t TopOf(std::size_t count) {
+  return count == 0 ? 0 : static_cast<std::int64_t>(std::min<std::size_t>(count - 1, 255));
+}
 
 // "-1" or any non-zero number and "True" set the flag; anything else clears it.
 std::uint8_t ParseWidescreen(const std::string& text) {
@@ -175,6 +178,8 @@ void TMenu::ReadListFiles() {
 
   LanguageCount = CountListFile(kLangsFile, 1);
   if (LanguageCount == 0) LanguageCount = 1;
+  // The language came from the settings file before the languages were known.
+  Language = static_cast<std::uint8_t>(std::min<int>(Language, TopOf(LanguageCount)));
   MusicTrackCount = static_cast<std::uint8_t>(CountListFile(kMusicFile, 0) / LanguageCount);
   DetailLevelCount = static_cast<std::uint8_t>(CountListFile(kMeshesFile, 0) / LanguageCount);
   TextureQualityCount = static_cast<std::uint8_t>(CountListFile(kTexturesFile, 0) / LanguageCount);
@@ -216,7 +221,6 @@ void TMenu::ReadSettings() {
     MusicVolume = kFirstStartVolume;
     MusicMode = SoundDeviceOk != 0 ? kFirstStartMusicMode : 0;
     MusicTrack = 0;
-    Language = static_cast<std::uint8_t>(std::min<int>(Language, TopOf(LanguageCount)));
     return;
   }
   const SettingsReader file(LoadList(kSettingsFile));
@@ -234,8 +238,6 @@ void TMenu::ReadSettings() {
   if (engine::Engine != nullptr) engine::Engine->SetBrightness(Brightness * 18);
   MachineIndex = get(11, 0, TopOf(MachineList.size()), MachineIndex);
   if (file.Has(12)) WidescreenFix = ParseWidescreen(file.Line(12));
-  // The language came before the language list was known.
-  Language = static_cast<std::uint8_t>(std::min<int>(Language, TopOf(LanguageCount)));
   if (SoundDeviceOk == 0) MusicMode = 0;
   if (WidescreenFix != 0 && engine::Engine != nullptr && engine::Engine->Fullscreen && engine::Camera != nullptr &&
       DesktopHeight != 0) {
@@ -298,8 +300,9 @@ void TMenu::ChooseStartupMode() {
     const auto level = file.Has(13) ? platform::ParseInteger(file.Line(13)) : std::nullopt;
     AntiAliasCaps.ActiveLevel = level && *level >= 0 && *level <= 16 ? static_cast<std::uint8_t>(*level) : 0;
   }
-  if (!CommandLineParameter.empty()) {
-    const std::string arg = platform::UpperAscii(CommandLineParameter);
+  // Only the first parameter counts ("-E", "-G").
+  if (!CommandLine.empty()) {
+    const std::string arg = platform::UpperAscii(CommandLine.front());
     if (arg == "-E") Language = 0;
     if (arg == "-G") Language = 1;
   }

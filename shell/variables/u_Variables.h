@@ -159,9 +159,8 @@ extern std::uint8_t LastSlideSeconds;
 extern std::uint8_t HoldLastSlide;
 extern std::int64_t SlideDueTick;  // FrameTick of the next slide, signed 64-bit like it
 
-// Pictures: BackgroundName is kept with the picture transitions; the pictures
-// CursorPicture, BackgroundPicture and TransitionPicture with the textures;
-// MachineTextures and MachineModels with the machine assets; MusicEngine with
+// Pictures: BackgroundName, BackgroundPicture and TransitionPicture are kept
+// with the picture transitions; MachineTextures and MachineModels with the machine assets; MusicEngine with
 // the sound engine.
 
 // Cursor: the drawn mouse pointer (GRAPHICS\CURSOR.R7P, empty when missing).

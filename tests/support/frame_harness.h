@@ -18,6 +18,7 @@
 #include "game/u_MainGame.h"
 #include "screen/u_Effects.h"
 #include "shell/variables/u_Variables.h"
+#include "tests/support/effects_log.h"
 #include "tests/support/play_harness.h"
 
 namespace testsupport {
@@ -49,21 +50,6 @@ class FrameInput final : public platform::IInputBackend {
 
  private:
   State& s_;
-};
-
-// Transitions that draw nothing; they run against the frame tick as usual.
-class SilentEffectsBackend final : public screen::IEffectsBackend {
- public:
-  bool Exists(std::string_view) override { return true; }
-  bool LoadTransition(std::string_view) override { return true; }
-  void PromoteTransition() override {}
-  screen::TPictureSize Size(screen::TPictureSlot) override { return {800, 600}; }
-  std::int32_t ScreenWidth() override { return 800; }
-  std::int32_t ScreenHeight() override { return 600; }
-  void DrawFull(screen::TPictureSlot, std::uint32_t) override { ++draws; }
-  void DrawTurned(screen::TPictureSlot, float, std::int32_t, std::int32_t, std::uint32_t) override { ++draws; }
-  void DrawStretched(screen::TPictureSlot, const screen::TRect&, float, float, std::uint32_t) override { ++draws; }
-  int draws = 0;
 };
 
 class FrameHarness {
@@ -168,7 +154,7 @@ class FrameHarness {
 
   PlayHarness play;  // the engine, the machine sounds and their recording
   std::vector<std::string> calls;  // the hooks run by the last frame, in order
-  SilentEffectsBackend effects_;
+  PictureLog effects_;  // the transitions draw nothing and run against the frame tick
 
  private:
   FrameInput::State input_;

@@ -24,6 +24,7 @@
 #include "shell/u_MenuHooks.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -89,6 +90,8 @@ class MenuTree {
       WriteList(std::string(game::kMachineFolder) + m, MachineFixture(m));
     }
     shell::MachineList = {"DISCTEST.txt", "LEVERTEST.txt"};
+    WriteMachineAssets("DISCTEST", false);
+    WriteMachineAssets("LEVERTEST", true);
     shell::SetMenuEffectsBackend(&effects);
     shell::OnPageCall = [this](std::string_view c) { calls.emplace_back(c); };
     shell::OnMenuSound = [this](std::int32_t slot) { sounds.push_back(slot); };

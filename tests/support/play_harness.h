@@ -33,6 +33,7 @@
 #include "game/u_Reels.h"
 #include "platform/random.h"
 #include "platform/recording_audio.h"
+#include "platform/recording_device.h"
 #include "screen/u_MenuLines.h"
 #include "shell/variables/u_Variables.h"
 
@@ -193,6 +194,45 @@ class PlayHarness {
     sounds_.clear();
   }
 
+  // A RIFF WAVE of `samples` 16-bit mono samples at 22050 Hz.
+  static std::vector<std::uint8_t> TinyWave(int samples) {
+    // 16-bit mono PCM at 22050 Hz, as many samples as the slot number, so
+    // that the recording back end tells the slots apart by their sizes.
+    const std::uint32_t data = static_cast<std::uint32_t>(samples) * 2;
+    std::vector<std::uint8_t> w;
+    auto put = [&](std::string_view t) { w.insert(w.end(), t.begin(), t.end()); };
+    auto u32 = [&](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) w.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+      w.push_back(static_cast<std::uint8_t>(v));
+      w.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    put("RIFF");
+    u32(36 + data);
+    put("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    put("data");
+    u32(data);
+    w.insert(w.end(), data, 0);
+    return w;
+  }
+
+  // The engine draws on a recording device (for realScene).
+  void UseRecordingDevice() {
+    d3d_ = std::make_unique<platform::RecordingDirect3D>();
+    engine_->Device = d3d_->CreateWindowedDevice(64, 64);
+  }
+  platform::RecordingDevice* Device() const {
+    return dynamic_cast<platform::RecordingDevice*>(engine_->Device.get());
+  }
+
   // --- input ---
   void Hold(int key) { input_.keys[static_cast<std::size_t>(key)] = 0x80; }
   void Release(int key) { input_.keys[static_cast<std::size_t>(key)] = 0; }
@@ -318,35 +358,6 @@ class PlayHarness {
   std::int64_t Frames() const { return frames_; }
 
  private:
-  static std::vector<std::uint8_t> TinyWave(int samples) {
-    // 16-bit mono PCM at 22050 Hz, as many samples as the slot number, so
-    // that the recording back end tells the slots apart by their sizes.
-    const std::uint32_t data = static_cast<std::uint32_t>(samples) * 2;
-    std::vector<std::uint8_t> w;
-    auto put = [&](std::string_view t) { w.insert(w.end(), t.begin(), t.end()); };
-    auto u32 = [&](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) w.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-      w.push_back(static_cast<std::uint8_t>(v));
-      w.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    put("RIFF");
-    u32(36 + data);
-    put("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(44100);
-    u16(2);
-    u16(16);
-    put("data");
-    u32(data);
-    w.insert(w.end(), data, 0);
-    return w;
-  }
-
   void MapBuffers() {
     for (const auto& [id, buffer] : audio_->Buffers()) {
       bufferSlot_[id] = static_cast<int>(buffer.pcm.size() / 2);
@@ -362,6 +373,7 @@ class PlayHarness {
     auto& s = game::MachineState;
     if (realScene) {
       game::MainGame.RenderMachine();
+      if (auto* d = Device()) d->ClearLog();
     } else {
       StandInPasses();
     }
@@ -429,6 +441,7 @@ class PlayHarness {
     }
   }
 
+  std::unique_ptr<platform::RecordingDirect3D> d3d_;
   std::unique_ptr<engine::TKWEngine> engine_;
   HarnessInput::State input_;
   platform::RecordingAudioBackend* audio_ = nullptr;

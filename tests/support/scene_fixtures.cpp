@@ -5,7 +5,9 @@
 
 #include "engine/u_Encrypt.h"
 #include "engine/u_kwmodel.h"
+#include "game/u_MachineAssets.h"
 #include "game/u_SceneHelpers.h"
+#include "tests/support/play_harness.h"
 #include "tests/support/png_writer.h"
 
 namespace testsupport {
@@ -39,35 +41,32 @@ void WriteMarkedMesh(std::string_view gamePath, int id, float half) {
   engine::SaveScrambledFile(gamePath, bytes);
 }
 
-std::string TinyWave(int samples) {
-  const auto data = static_cast<std::uint32_t>(samples) * 2;
-  std::string w;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    w.push_back(static_cast<char>(v));
-    w.push_back(static_cast<char>(v >> 8));
-  };
-  w += "RIFF";
-  u32(36 + data);
-  w += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(22050);
-  u32(44100);
-  u16(2);
-  u16(16);
-  w += "data";
-  u32(data);
-  w.append(data, '\0');
-  return w;
+void WriteSound(std::string_view gamePath, int samples) {
+  engine::SaveScrambledFile(gamePath, PlayHarness::TinyWave(samples));
 }
 
-void WriteSound(std::string_view gamePath, int samples) {
-  const std::string w = TinyWave(samples);
-  engine::SaveScrambledFile(gamePath, platform::AsBytes(w));
+void WriteMachineAssets(std::string_view machine, bool lever) {
+  const std::string m(machine);
+  for (const char* quality : {"", ".LOW"}) {
+    const std::string t = "TEXTURES\\" + m + quality + "\\";
+    for (const char* f : {"SCHEIBEN.R7G", "LICHTER.R7G", "RLICHTER.R7G", "BACK.R7G", "SPHERE.R7G"}) {
+      WritePicture(t + f, 4, 4);
+    }
+    if (lever) {
+      for (const char* f : {"GLAS.R7G", "ROOM.R7G", "SPHERE2.R7G"}) WritePicture(t + f, 4, 4);
+    } else {
+      WritePicture(t + "GLAS.R7P", 4, 4);
+      WritePicture(t + "RLichtRn.R7P", 4, 4);
+    }
+  }
+  for (std::size_t slot = 0; slot < game::kMachineModelCount; ++slot) {
+    const char* name = lever ? kLeverMeshNames[slot] : kDiscMeshNames[slot];
+    if (name == nullptr) continue;
+    const float half = slot == 16 ? 1.0f : slot == 7 ? 2.0f : 5.0f;
+    WriteMarkedMesh("MESHES\\" + m + "\\" + name + ".R7M", FixtureMeshId(lever, slot), half);
+  }
+  WriteMarkedMesh("MESHES\\WAND.R7M", 77);
+  WriteSound("SOUNDS\\X\\0.R7V", 10);
 }
 
 int SlotMeshId(std::size_t slot) {
@@ -89,18 +88,6 @@ int DrawMeshId(const platform::DrawRecord& draw) {
     if (v.X >= kMeshMarker - 0.5f) return static_cast<int>(v.X - kMeshMarker + 0.5f);
   }
   return -1;
-}
-
-void WriteMachineAssets(std::string_view m) {
-  const std::string t = "TEXTURES\\" + std::string(m) + "\\";
-  for (const char* f : {"SCHEIBEN.R7G", "GLAS.R7G", "GLAS.R7P", "LICHTER.R7G", "RLICHTER.R7G", "BACK.R7G", "ROOM.R7G"})
-    WritePicture(t + f, 4, 4);
-  int id = 0;
-  for (const char* mesh : {"AUTOMAT", "CASHOUT", "ENDNUDGE", "RISKINFO", "TASTER", "RISIKO", "SCHEIBE", "HEBEL",
-                           "GELDFACH", "EINWURF", "RUCKWAND", "WALZE", "ZRISIKO", "ZRISKRN", "ZGOLD", "SPWALZE", "ELPF",
-                           "MUNZAEIN", "NUDGEUP", "NUDGEDN", "NUDGE", "Z9", "Z2", "Z100"})
-    WriteMarkedMesh("MESHES\\" + std::string(m) + "\\" + mesh + ".R7M", ++id);
-  WriteMarkedMesh("MESHES\\WAND.R7M", 99);
 }
 
 }  // namespace testsupport

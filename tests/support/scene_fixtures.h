@@ -23,11 +23,23 @@ void WriteMarkedMesh(std::string_view gamePath, int id, float half = 5.0f);
 tools::Scene MarkedScene(int id, float half = 5.0f);
 // A scrambled RIFF WAVE of `samples` 16-bit mono samples at 22050 Hz.
 void WriteSound(std::string_view gamePath, int samples);
-std::string TinyWave(int samples);
 
-// Every picture machine m must have (full quality) and every mesh of either
-// family, so that selecting the machine loads.
-void WriteMachineAssets(std::string_view m);
+// The mesh file names of each family by model slot (null: none).
+inline constexpr const char* kLeverMeshNames[23] = {
+    "AUTOMAT", "ROOM",    "CASHOUT",  "GLAS",    "ENDNUDGE", "TASTER",   "RISIKO",  nullptr,
+    "HEBEL",   "EINWURF", "RUCKWAND", nullptr,   "JACKPOT",  "ZRISIKO",  "PLAYCOIN", "COIN",
+    "SPWALZE", "ElDM",    "ELPF",     "MUNZAEIN", "NUDGEUP", "NUDGEDN", "NUDGE"};
+inline constexpr const char* kDiscMeshNames[23] = {
+    "AUTOMAT", "WAND",    "CASHOUT",  "GLAS",    "RISKINFO", "TASTER",  "RISIKO",  "SCHEIBE",
+    "GELDFACH", "EINWURF", "RUCKWAND", "WALZE",  "WALZEBIG", "ZRISIKO", "ZRISKRN", "ZGOLD",
+    "SPWALZE", "ElDM",    "ELPF",     "MUNZAEIN", "Z9",      "Z2",      "Z100"};
+// The id a fixture mesh of the family carries for a slot.
+inline int FixtureMeshId(bool lever, std::size_t slot) { return static_cast<int>(slot) + (lever ? 0 : 100); }
+
+// Every picture and mesh a machine of the family loads, in both qualities
+// (mesh ids by FixtureMeshId; reels and discs small enough that neighbours
+// never overlap), and the shared wall (id 77) and sound.
+void WriteMachineAssets(std::string_view machine, bool lever);
 
 // The id of the fixture mesh in a model slot, -1 for an empty slot.
 int SlotMeshId(std::size_t slot);

@@ -8,6 +8,7 @@
 #include "engine/u_Encrypt.h"
 #include "engine/u_music.h"
 #include "shell/u_MenuSettings.h"
+#include "shell/u_Program.h"
 #include "shell/variables/u_Variables.h"
 
 namespace testsupport {
@@ -16,7 +17,7 @@ void ResetShellState() {
   using namespace shell;
   engine::FileKey = engine::kDefaultFileKey;
   engine::MusicEngine.reset();
-  CommandLineParameter.clear();
+  CommandLine.clear();
   LoadProgress = 0;
   QuitRequested = 0;
   DisplaySetup = {};

@@ -50,7 +50,7 @@ class Calculation : public ::testing::Test {
     shell::GameMode = shell::gmPlay;
     shell::Language = 0;
   }
-  void Setup(std::uint8_t page) {
+  void OpenPage(std::uint8_t page) {
     shell::GameMode = shell::gmLikelihood;
     shell::CurrentPage = page;
     LikelihoodState = {};
@@ -118,10 +118,12 @@ TEST_F(Calculation, ClicksStepTheReelUnderThePointer) {
       {1, 24, 22, 24, 21, 1, 0},
       {3, 18, 24, 24, 17, 1, 0},   // reels 3 and 4 count with reel 0's too
       {4, 18, 24, 24, 0, 0, 17},
+      {2, 20, 24, 24, 22, 0, 21},  // a stop beyond reel 0's count steps down as usual
+      {2, 20, 24, 24, 23, 1, 0},   // and wraps up to 0 instead of leaving its strip
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("reel " + std::to_string(c.reel) + " from " + std::to_string(c.before));
-    Setup(shell::mpLikelihoodSetup);
+    OpenPage(shell::mpLikelihoodSetup);
     auto& s = MachineState;
     s.PositionsPerReel = {static_cast<std::uint8_t>(c.p0), static_cast<std::uint8_t>(c.p1),
                           static_cast<std::uint8_t>(c.p2), 24, 24};
@@ -157,7 +159,7 @@ TEST_F(Calculation, ScriptedRunsWriteTheirLinesAndTheAverage) {
   const Stops chosen = std::prev(example.end())->second;  // the highest class
   const Stops other = example.begin()->second;
   ASSERT_NE(ClassOf(chosen), ClassOf(other));
-  Setup(shell::mpLikelihoodSetup);
+  OpenPage(shell::mpLikelihoodSetup);
   Choose(chosen);
   for (int line = 3; line <= 12; ++line) screen::MenuLines[line].Text = "RUN " + std::to_string(line - 2) + std::string(13, '.');
   ScriptedRandom rnd;
@@ -196,7 +198,7 @@ TEST_F(Calculation, ScriptedRunsWriteTheirLinesAndTheAverage) {
 }
 
 TEST_F(Calculation, TheTenthRunInEnglish) {
-  Setup(shell::mpLikelihoodRun);
+  OpenPage(shell::mpLikelihoodRun);
   const Stops chosen{0, 0, 0};
   Choose(chosen);
   LikelihoodState.RunNumber = 9;
@@ -214,7 +216,7 @@ TEST_F(Calculation, AFrameSamplesAHundredTimesAndPutsTheStopsBack) {
   for (auto it = counts.begin(); it != counts.end(); ++it) {
     if (it->second < rarest->second) rarest = it;
   }
-  Setup(shell::mpLikelihoodSetup);
+  OpenPage(shell::mpLikelihoodSetup);
   Choose(example[rarest->first]);
   const auto stops = MachineState.StopPositions;
   ScriptedRandom rnd;  // its fixed-seed fallback draws every stop
@@ -242,7 +244,7 @@ TEST_F(Calculation, MeanSpinsOfTheSeededGeneratorMatchTheExactFrequency) {
   testsupport::FakeClock clock;
   clock.nowUs = 987654321;
   platform::Randomize();
-  Setup(shell::mpLikelihoodSetup);
+  OpenPage(shell::mpLikelihoodSetup);
   Choose(example[pick->first]);
   constexpr int kCalculations = 200;
   double spins = 0;

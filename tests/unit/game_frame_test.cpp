@@ -97,7 +97,9 @@ TEST_P(TransitionFrames, OnlyTheDrawingRunsAndTheClicksStay) {
   f->Hold(kEsc);  // would leave the game if the keys were polled
   f->Click(0);
   f->Click(1);
+  shell::MouseState.MiddleClick = 1;
   f->Frame();
+  EXPECT_EQ(shell::MouseState.MiddleClick, 1);  // no game frame consumes it
   if (kind == 0) {
     EXPECT_EQ(shell::GameMode, shell::gmMenu);
     EXPECT_EQ(shell::MouseState.LeftClick + shell::MouseState.RightClick, 0);
@@ -107,7 +109,6 @@ TEST_P(TransitionFrames, OnlyTheDrawingRunsAndTheClicksStay) {
   EXPECT_FALSE(Ticked());
   EXPECT_EQ(shell::MouseState.LeftClick, 1);
   EXPECT_EQ(shell::MouseState.RightClick, 1);
-  EXPECT_EQ(shell::MouseState.MiddleClick, 0);
   if (kind == screen::trFade) {
     // The machine is drawn under the fading texts.
     const std::vector<std::string> want{"HintPanel", "RenderMachine", FrameHarness::CursorCall(FrameHarness::kCursor),

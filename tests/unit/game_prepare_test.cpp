@@ -67,8 +67,8 @@ TEST_F(Prepare, AnIndexBeyondTheListLoadsTheFirstMachine) {
   // Everything either machine must have, in full quality.
   shell::TextureQuality = 0;
   shell::MaxTextureWidth = 2048;
-  testsupport::WriteMachineAssets("COMET");
-  testsupport::WriteMachineAssets("CROWN");
+  testsupport::WriteMachineAssets("COMET", true);
+  testsupport::WriteMachineAssets("CROWN", false);
   shell::MachineIndex = 2;
   MainGame.LoadSelectedMachine();
   EXPECT_EQ(shell::MachineIndex, 0);

@@ -19,6 +19,7 @@
 #include "shell/variables/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/play_harness.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,7 +67,7 @@ class MachineAssets : public testsupport::HeadlessEngine {
   // The menu sounds in slots 1..7, so that the machine's can follow.
   void MenuSounds() {
     for (int n = 1; n <= 7; ++n) {
-      engine::MusicEngine->SetSound(platform::AsBytes(testsupport::TinyWave(n)), n, false);
+      engine::MusicEngine->SetSound(testsupport::PlayHarness::TinyWave(n), n, false);
     }
   }
   // The sample count of the sound in a slot (-1 when it does not play).
@@ -221,20 +222,14 @@ TEST_F(MachineAssets, MipLevelsFollowTheRecord) {
 
 // ---- Meshes ----------------------------------------------------------------
 
-constexpr const char* kLeverMeshes[] = {"AUTOMAT", "ROOM",    "CASHOUT",  "GLAS",    "ENDNUDGE", "TASTER",
-                                        "RISIKO",  nullptr,   "HEBEL",    "EINWURF", "RUCKWAND", nullptr,
-                                        "JACKPOT", "ZRISIKO", "PLAYCOIN", "COIN",    "SPWALZE",  "ElDM",
-                                        "ELPF",    "MUNZAEIN", "NUDGEUP", "NUDGEDN", "NUDGE"};
-constexpr const char* kDiscMeshes[] = {"AUTOMAT", "WAND",    "CASHOUT", "GLAS",    "RISKINFO", "TASTER",
-                                       "RISIKO",  "SCHEIBE", "GELDFACH", "EINWURF", "RUCKWAND", "WALZE",
-                                       "WALZEBIG", "ZRISIKO", "ZRISKRN", "ZGOLD",  "SPWALZE",  "ElDM",
-                                       "ELPF",    "MUNZAEIN", "Z9",      "Z2",      "Z100"};
+using testsupport::kDiscMeshNames;
+using testsupport::kLeverMeshNames;
 
 // Writes the family's meshes for the slots listed, each with the slot as id
 // (+100 for a disc machine).
 void WriteMeshes(const std::string& m, bool lever, std::initializer_list<std::size_t> slots) {
   for (std::size_t slot : slots) {
-    const char* name = lever ? kLeverMeshes[slot] : kDiscMeshes[slot];
+    const char* name = lever ? kLeverMeshNames[slot] : kDiscMeshNames[slot];
     if (name == nullptr) continue;
     testsupport::WriteMarkedMesh("MESHES\\" + m + "\\" + name + ".R7M",
                                  static_cast<int>(slot) + (lever ? 0 : 100));
@@ -274,7 +269,7 @@ TEST_F(MachineAssets, MeshesFillTheirSlotsAndPresenceFlags) {
     EXPECT_EQ(BigTensDrumPresent, c.bigDrum);
     for (std::size_t slot = 0; slot < kMachineModelCount; ++slot) {
       const bool listed = std::find(c.slots.begin(), c.slots.end(), slot) != c.slots.end();
-      const bool named = (c.lever ? kLeverMeshes[slot] : kDiscMeshes[slot]) != nullptr;
+      const bool named = (c.lever ? kLeverMeshNames[slot] : kDiscMeshNames[slot]) != nullptr;
       int want = listed && named ? static_cast<int>(slot) + (c.lever ? 0 : 100) : -1;
       if (slot == 1 && !listed) want = 77;  // the shared wall
       EXPECT_EQ(SlotMeshId(slot), want) << "slot " << slot;

@@ -351,9 +351,6 @@ TEST_F(Chooser, OnLeverAndSingleMachinesAndWithCheats) {
 
 TEST_F(Chooser, AMachineChangeLoadsTheMachineAndReadsItsCheatsLast) {
   tree_.SelectMachine(0);
-  shell::TextureQuality = 0;
-  shell::MaxTextureWidth = 2048;
-  testsupport::WriteMachineAssets("DISCTEST");
   WriteCheats();
   testsupport::ScriptedRandom random;
   const auto& m = game::MachineState;

@@ -14,6 +14,7 @@
 #include "platform/recording_audio.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
+#include "shell/u_Program.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/shell_fixtures.h"
 #include "tools/lib/synth_wave.h"
@@ -136,7 +137,7 @@ TEST_F(Settings, MissingFileGivesTheFirstStart) {
   for (const std::uint8_t device : {1, 0}) {
     SCOPED_TRACE(device);
     SoundDeviceOk = device;
-    CommandLineParameter = device != 0 ? "" : "-g";
+    CommandLine = {device != 0 ? "" : "-g"};
     ObjectDetail = 1;  // unchanged without a file
     ReadBoth();
     EXPECT_EQ(MusicMode, device != 0 ? 1 : 0);
@@ -236,10 +237,22 @@ TEST_F(Settings, CommandLineChoosesTheLanguage) {
   WriteList("FIRSTINT.CFG", GoodLines());
   const std::pair<const char*, int> rows[] = {{"-e", 0}, {"-G", 1}, {"-g", 1}, {"-X", 1}, {"", 1}};
   for (const auto& [arg, language] : rows) {
-    CommandLineParameter = arg;
+    CommandLine = {arg};
     Menu.ChooseStartupMode();
     EXPECT_EQ(Language, language) << arg;
   }
+  CommandLine = {"X", "-E"};  // only the first parameter is read
+  Menu.ChooseStartupMode();
+  EXPECT_EQ(Language, 1);
+}
+
+TEST_F(Settings, LanguageFollowsTheLanguageListOnceItIsRead) {
+  WriteList("LANGS.TXT", {"ENGLISH"});
+  CommandLine = {"-G"};
+  Menu.ChooseStartupMode();
+  EXPECT_EQ(Language, 1);
+  Menu.ReadListFiles();
+  EXPECT_EQ(Language, 0);
 }
 
 TEST_F(Settings, LineEightIsWrittenBackAsZero) {

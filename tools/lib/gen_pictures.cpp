@@ -7,6 +7,7 @@
 #include "tools/lib/datagen.h"
 #include "tools/lib/menu_panels.h"
 #include "tools/lib/picturegen_casino.h"
+#include "tools/lib/picturegen_flow.h"
 #include "tools/lib/picturegen_preview.h"
 
 namespace tools {
@@ -287,6 +288,7 @@ void BuildPictures(const BuildContext& ctx) {
   Store(ctx, "NEUTRAL.R7G", Wall(true));
   Store(ctx, "000WAL.R7G", Wall(false));
   Store(ctx, "CURSOR.R7P", Cursor());
+  BuildMachineWallsAndFarewells(ctx);
   ctx.Log("menu, slide and wall pictures and the cursor");
 }
 

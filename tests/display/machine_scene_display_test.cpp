@@ -1,0 +1,155 @@
+// Both shipped machines from the built data set, drawn by the game's scene on
+// the OpenGL device at 1024 x 768 with the game camera: idle, spinning and
+// behind the machine chooser. Screenshots go to the build tree's screenshots/
+// folder (scene_<machine>_<view>.png).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/kw_engine.h"
+#include "engine/u_camera.h"
+#include "game/u_MachineAssets.h"
+#include "game/u_MachineDef.h"
+#include "game/u_MainGame.h"
+#include "platform/d3dx_math.h"
+#include "platform/files.h"
+#include "shell/variables/u_Variables.h"
+#include "tests/support/gl_test_window.h"
+#include "tests/support/machine_fixtures.h"
+
+namespace {
+
+using namespace game;
+using platform::D3DCOLOR;
+using platform::UINT;
+
+constexpr UINT kW = 1024, kH = 768;
+
+class MachineScreens : public ::testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() { window_ = new testsupport::GlTestWindow(static_cast<int>(kW), static_cast<int>(kH)); }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
+    testsupport::ResetGameState();
+    engine_ = std::make_unique<engine::TKWEngine>();
+    ASSERT_EQ(window_->CreateDevice(engine_->Device, kW, kH), platform::D3D_OK);
+    engine::Camera = std::make_unique<engine::TCamera>(engine_->Device);
+    engine::Camera->SetProjection(platform::D3DX_PI / 4, static_cast<float>(kW) / kH, 1, 1000);
+    engine_->RestoreDeviceObjects();
+    engine_->ElapsedTime = 0.02f;
+  }
+  void TearDown() override {
+    testsupport::ResetGameState();
+    engine::Camera.reset();
+    engine_.reset();
+    if (!previous_.empty()) std::filesystem::current_path(previous_);
+    shell::GameMode = shell::gmPlay;
+  }
+
+  // The machine as a new game shows it, the camera straight in front.
+  void Load(const std::string& file) {
+    MainGame.InitDefaults();
+    shell::MachineList = {file};
+    shell::MachineIndex = 0;
+    shell::TextureQuality = 0;
+    shell::MaxTextureWidth = 2048;
+    shell::GameMode = shell::gmPlay;
+    shell::CurrentPage = shell::mpGameStart;
+    ReadSelectedMachineDefinition();
+    MainGame.LoadMachineAssets(true, true);
+    MainGame.ApplyCameraSettings();
+    MainGame.StartNewGame();
+  }
+
+  testsupport::Capture Shot(const std::string& name) {
+    auto& d = *engine_->Device;
+    d.Clear({}, platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    d.BeginScene();
+    MainGame.RenderMachine();
+    d.EndScene();
+    auto shot = testsupport::CaptureBackBuffer(d, name);
+    d.Present();
+    return shot;
+  }
+
+  // Where a point of the machine lands on the screen.
+  static void Project(float x, float y, float z, int& px, int& py) {
+    const auto ndc = platform::D3DXVec3TransformCoord({x, y, z}, engine::Camera->View * engine::Camera->Projection);
+    px = static_cast<int>((ndc.x + 1) / 2 * kW);
+    py = static_cast<int>((1 - ndc.y) / 2 * kH);
+  }
+
+  static int Luma(D3DCOLOR c) {
+    return static_cast<int>(((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF)) / 10;
+  }
+  // The sum of brightness steps between vertical neighbours in a patch: a
+  // sharp strip has many, a blurred one few.
+  static long VerticalDetail(const testsupport::Capture& c, int cx, int cy, int halfW, int halfH) {
+    long sum = 0;
+    for (int y = cy - halfH; y < cy + halfH; ++y) {
+      for (int x = cx - halfW; x <= cx + halfW; ++x) {
+        sum += std::abs(Luma(c.At(static_cast<UINT>(x), static_cast<UINT>(y + 1))) -
+                        Luma(c.At(static_cast<UINT>(x), static_cast<UINT>(y))));
+      }
+    }
+    return sum;
+  }
+
+  static testsupport::GlTestWindow* window_;
+  std::unique_ptr<engine::TKWEngine> engine_;
+  std::filesystem::path previous_;
+};
+
+testsupport::GlTestWindow* MachineScreens::window_ = nullptr;
+
+TEST_P(MachineScreens, IdleSpinningAndBehindTheChooser) {
+  const std::string file = GetParam();
+  const std::string name = file.substr(0, file.size() - 4);
+  if (!platform::FileExists("TEXTURES\\" + name + "\\SCHEIBEN.R7G")) {
+    GTEST_SKIP() << "the data set has no pictures of " << name << " yet";
+  }
+  Load(file);
+  auto& s = MachineState;
+  const auto idle = Shot("scene_" + name + "_idle");
+
+  // The middle reel or disc stands in the picture.
+  int cx = 0, cy = 0;
+  Project(s.ReelX[1], s.ReelY[1], s.ReelZ[1], cx, cy);
+  ASSERT_GT(cx, 40);
+  ASSERT_LT(cx, static_cast<int>(kW) - 40);
+  ASSERT_GT(cy, 40);
+  ASSERT_LT(cy, static_cast<int>(kH) - 40);
+  EXPECT_GT(Luma(idle.At(static_cast<UINT>(cx), static_cast<UINT>(cy))), 20) << "the middle reel is dark";
+
+  // Spinning, the strip is drawn blurred: far less detail along the reel.
+  s.ReelSpinning = {1, 1, 1, 1, 1};
+  s.SpinAngle = 1.0f;
+  const auto spinning = Shot("scene_" + name + "_spinning");
+  const long sharp = VerticalDetail(idle, cx, cy, 8, 30);
+  const long blurred = VerticalDetail(spinning, cx, cy, 8, 30);
+  EXPECT_LT(blurred * 10, sharp * 7) << "sharp " << sharp << ", spinning " << blurred;
+  s.ReelSpinning = {};
+
+  // Behind the chooser: no room or wall, so the corners stay clear.
+  shell::GameMode = shell::gmMenu;
+  shell::CurrentPage = shell::mpMachineChooser;
+  const auto chooser = Shot("scene_" + name + "_chooser");
+  EXPECT_EQ(chooser.At(2, 2) & 0xFFFFFFu, 0u);
+  EXPECT_EQ(chooser.At(kW - 3, 2) & 0xFFFFFFu, 0u);
+  EXPECT_NE(idle.At(2, 2) & 0xFFFFFFu, 0u) << "in play the room or wall fills the corner";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MachineScreens, ::testing::Values("CROWN.txt", "COMET.txt"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 5); });
+
+}  // namespace
