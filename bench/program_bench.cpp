@@ -140,6 +140,7 @@ void StartGame(std::uint8_t index) {
 
 struct TFrameTimes {
   double gameWallMs = 0, gameCpuMs = 0, emptyWallMs = 0, emptyCpuMs = 0;
+  std::uint32_t width = 0, height = 0;  // of the back buffer
   bool ok = false;
 };
 
@@ -185,6 +186,8 @@ TFrameTimes MeasureFrames(std::uint8_t machine, bool onGl) {
         if (screen::TransitionKind == 0 && ++frames >= kWarmFrames) {
           phase = kGame;
           frames = 0;
+          t.width = engine::Engine->ScreenWidth;
+          t.height = engine::Engine->ScreenHeight;
           wall0 = WallMs();
           cpu0 = ThreadCpuMs();
         }
@@ -228,6 +231,8 @@ void ReportFrames(benchmark::State& state, const TFrameTimes& t, bool onGl) {
     state.counters["game_ms"] = t.gameWallMs;
     state.counters["empty_ms"] = t.emptyWallMs;
     state.counters["ratio"] = t.emptyWallMs > 0 ? t.gameWallMs / t.emptyWallMs : 0;
+    state.counters["width"] = t.width;
+    state.counters["height"] = t.height;
   }
   state.counters["game_cpu_ms"] = t.gameCpuMs;
   state.counters["empty_cpu_ms"] = t.emptyCpuMs;
