@@ -16,6 +16,7 @@
 #include "engine/kw_engine.h"
 #include "game/u_GameHooks.h"
 #include "game/u_MainGame.h"
+#include "platform/checked.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/recording_audio.h"
@@ -289,7 +290,7 @@ struct FailedStartCase {
   const char* name;
   std::function<void(const fs::path& datas, std::shared_ptr<platform::RecordingDirect3D>& d3d)> arrange;
   const char* onStderr;  // "DATAS": the data folder's full path
-  bool box;
+  std::optional<bool> box;  // whether a message box is shown; nothing: not checked
 };
 
 class FailedStart : public WholeProgram, public ::testing::WithParamInterface<FailedStartCase> {};
@@ -303,7 +304,9 @@ TEST_P(FailedStart, EndsWithANonZeroStatusAndSaysWhy) {
   const std::string expected = std::string(c.onStderr) == "DATAS" ? Datas().string() : c.onStderr;
   EXPECT_NE(err.find(expected), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n') >= 1, true);
-  EXPECT_EQ(!boxes.empty(), c.box);
+  if (c.box) {
+    EXPECT_EQ(!boxes.empty(), *c.box);
+  }
   EXPECT_FALSE(fs::exists(Datas() / "FIRSTINT.CFG"));
 }
 
@@ -322,8 +325,25 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const fs::path& datas, auto&) {
                           for (const auto& f : fs::directory_iterator(datas / "Machines")) fs::remove(f.path());
                         },
-                        "no machine definitions", false}),
+                        "no machine definitions", false},
+        FailedStartCase{"NoFontSetLoads",
+                        [](const fs::path& datas, auto&) {
+                          const fs::path before = fs::current_path();
+                          fs::current_path(datas);
+                          testsupport::WriteList("FONTS.TXT", {"NOSUCH", "NOTHERE"});
+                          fs::current_path(before);
+                        },
+                        "no font set", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WholeProgram, AnErrorInAFrameShowsABoxAndSavesNothing) {
+  OnceAtMenu([](std::uint64_t) { throw platform::GameError("a test error"); });
+  EXPECT_EQ(Run(), kExitFatal);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("a test error"), std::string::npos);
+  EXPECT_NE(err.find("a test error"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(Datas() / "FIRSTINT.CFG"));
+}
 
 TEST_F(WholeProgram, ALoopEndedWithoutTheShutDownIsNoSuccess) {
   onFrame = [](std::uint64_t frame) {
