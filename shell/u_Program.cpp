@@ -145,7 +145,12 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
   screen::Effects.reset();
   if (checks.ExitStatus != 0) return checks.ExitStatus;  // a version box ended the start
   if (CleanShutdown) return kExitOk;
-  if (loopStatus == 0) return kExitOk;  // the window system ended the loop
+  // Only the end through the shut-down is a success: a loop that ended any
+  // other way saved nothing.
+  if (loopStatus == 0) {
+    std::fputs("quentara: the frame loop ended without the shut-down\n", stderr);
+    return kExitFatal;
+  }
   std::fprintf(stderr, "quentara: the graphics device failed (status %d)\n", loopStatus);
   return loopStatus;
 }
