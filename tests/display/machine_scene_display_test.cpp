@@ -64,19 +64,7 @@ class MachineScreens : public ::testing::TestWithParam<const char*> {
   }
 
   // The machine as a new game shows it, the camera straight in front.
-  void Load(const std::string& file) {
-    MainGame.InitDefaults();
-    shell::MachineList = {file};
-    shell::MachineIndex = 0;
-    shell::TextureQuality = 0;
-    shell::MaxTextureWidth = 2048;
-    shell::GameMode = shell::gmPlay;
-    shell::CurrentPage = shell::mpGameStart;
-    ReadSelectedMachineDefinition();
-    MainGame.LoadMachineAssets(true, true);
-    MainGame.ApplyCameraSettings();
-    MainGame.StartNewGame();
-  }
+  void Load(const std::string& file) { testsupport::LoadShippedMachine(file); }
 
   testsupport::Capture Shot(const std::string& name) {
     auto& d = *engine_->Device;
