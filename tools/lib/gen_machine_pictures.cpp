@@ -412,8 +412,8 @@ constexpr std::uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D
 void LedDigit(Image& img, const Box& b, int d) {
   Fill(img, b, [](float, float) { return Hex(0x0A0204); });
   const float w = b.w(), h = b.h(), t = w * 0.12f;
-  const float l = b.x0 + w * 0.24f, r = b.x1 - w * 0.2f, top = b.y0 + h * 0.12f, mid = b.cy(), bot = b.y1 - h * 0.12f;
-  const float slant = w * 0.06f;
+  const float l = b.x0 + w * 0.27f, r = b.x1 - w * 0.27f, top = b.y0 + h * 0.13f, mid = b.cy(), bot = b.y1 - h * 0.13f;
+  const float slant = w * 0.035f;
   auto X = [&](float x, float y) { return x - (y - mid) / (bot - top) * slant * 2; };
   const std::pair<std::pair<float, float>, std::pair<float, float>> seg[7] = {
       {{l, top}, {r, top}}, {{r, top}, {r, mid}}, {{r, mid}, {r, bot}}, {{l, bot}, {r, bot}},
@@ -758,6 +758,17 @@ Image LeverGlass(const Kit& k, const Machine& m) {
   LampTile(img, cash, Hex(0xFF2020), true, false);
   Label(img, k.faces.condensed, "CASH", cash.h() * 0.26f, cash.cx(), cash.cy(), Hex(0x300000));
   Lacquer(img, atlas::kLeverTop, Hex(0x8A1020), Hex(0x30040A));
+  {
+    const Box t = Px(atlas::kLeverTop);
+    for (const float f : {0.04f, 0.96f})
+      img.FillShape([&](float, float y) { return std::abs(y - (t.y0 + t.h() * f)) - 1.2f; }, [&](float, float y) { return Gold((y - t.y0) / t.h()); },
+                    t.x0, t.y0, t.x1, t.y1);
+    for (const float f : {0.14f, 0.86f}) {
+      // The box's face is 2.9 times wider in the model than its region here.
+      const float e = t.h() * 0.5f, ew = e / 2.9f;
+      Stamp(img, k.Emoji(0x1F451, static_cast<int>(e)), t.x0 + t.w() * f - ew / 2, t.cy() - e / 2, ew, e);
+    }
+  }
   Lacquer(img, atlas::kLeverSide, Hex(0xA0122A), Hex(0x3A040E));
   for (const Region& r : atlas::kCoinLamps) LampTile(img, Px(r), r.name == "coin lamp payout" ? Hex(0xFF4020) : Hex(0x40FF40), r.lit, true);
   return img;
@@ -768,11 +779,19 @@ Image DiscGlass(const Kit& k, const Machine& m) {
   GlassInto(img, k, m, art::kDiscGlass, atlas::kDiscGlassFront);
   for (const Region& r : {atlas::kRiskInfoLeft, atlas::kRiskInfoRight}) {
     const Box b = Px(r);
-    Fill(img, b, [&](float x, float y) {
+    Fill(img, b, [&](float, float y) {
       const float t = (y - b.y0) / b.h();
-      const float s = std::sin(x * 0.7f + y * 0.03f) * std::sin(y * 0.11f);
-      return Mix(Mix(Hex(0x302060), Hex(0x0A0620), t), Hex(0xFFFFFF), s > 0.97f ? 0.7f : 0.0f);
+      return Mix(Hex(0x302068), Hex(0x0A0620), t);
     });
+    std::uint32_t seed = static_cast<std::uint32_t>(r.x) * 2654435761u;
+    for (int i = 0; i < 90; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const float sx = b.x0 + static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * b.w();
+      seed = seed * 1664525u + 1013904223u;
+      const float sy = b.y0 + static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * b.h();
+      Glow(img, sx, sy, 2.5f + static_cast<float>(i % 4), Hex(0xFFF4D0, 0.9f));
+    }
+    for (int i = 0; i < 6; ++i) Sparkle(img, b.x0 + b.w() * (0.2f + 0.12f * static_cast<float>(i % 3) * 2), b.y0 + b.h() * (0.15f + 0.14f * static_cast<float>(i)), 7);
     Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y0 + b.h() * 0.06f, Hex(0xFFD040), b.w() * 0.9f);
     Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y1 - b.h() * 0.06f, Hex(0xFFD040), b.w() * 0.9f);
   }
