@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <atomic>
 #include <future>
+#include <optional>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -889,60 +892,64 @@ Image HalfSize(const Image& src) {
   return out;
 }
 
-struct Picture {
-  std::string path;  // "TEXTURES\\CROWN\\GLAS.R7P"
-  Image image;
-  bool low = false;  // also stored at half size in the .LOW folder
-};
-
-void Store(const BuildContext& ctx, const Picture& p) {
-  ctx.Write(p.path, p.image.Png());
-  Preview(p.path, p.image);
+// Stores the picture under its game path ("TEXTURES\\CROWN\\GLAS.R7P").
+void Store(const BuildContext& ctx, const std::string& path, const Image& image) {
+  ctx.Write(path, image.Png());
+  Preview(path, image);
 }
 
 }  // namespace
 
 void BuildMachinePictures(const BuildContext& ctx) {
-  const Kit kit;
-  std::vector<std::function<std::vector<Picture>()>> jobs;
+  // Each picture is painted once and stored under every path that uses it;
+  // the painters run on a few threads, each with its own fonts.
+  struct Task {
+    std::function<Image(const Kit&)> paint;
+    std::vector<std::string> paths;  // a path in a machine's folder also gets its .LOW copy
+  };
+  std::vector<Task> tasks;
+  Task back{[](const Kit&) { return Back(); }, {"TEXTURES\\BACK.R7G"}};
+  Task sphere{[](const Kit&) { return SphereMap(false); }, {"TEXTURES\\SPHERE.R7G"}};
+  Task sphere2{[](const Kit&) { return SphereMap(true); }, {"TEXTURES\\SPHERE2.R7G"}};
+  Task room{[](const Kit&) { return Room(); }, {"TEXTURES\\ROOM.R7G"}};
   for (const std::string_view name : art::kArtMachines) {
-    const std::string f(name);
     const auto m = std::make_shared<Machine>(art::LoadMachine(ctx, name));
-    const std::string t = "TEXTURES\\" + f + "\\";
-    auto one = [t](std::string file, std::function<Image()> paint) {
-      return [t, file, paint] { return std::vector<Picture>{{t + file, paint(), true}}; };
-    };
-    jobs.push_back(one("SCHEIBEN.R7G", [&kit, m] { return m->lever() ? ReelStrips(kit, *m) : DiscFaces(kit, *m); }));
-    jobs.push_back(one("GLAS.R7P", [&kit, m] { return m->lever() ? LeverGlass(kit, *m) : DiscGlass(kit, *m); }));
-    jobs.push_back(one("LICHTER.R7G", [&kit, m] { return m->lever() ? LeverLights(kit, *m) : DiscLights(kit, *m); }));
-    jobs.push_back(one("RLICHTER.R7G", [&kit, m] { return RiskLights(kit, m.get()); }));
-    jobs.push_back(one("BACK.R7G", [] { return Back(); }));
-    jobs.push_back(one("SPHERE.R7G", [] { return SphereMap(false); }));
-    if (m->lever()) {
-      jobs.push_back(one("ROOM.R7G", [] { return Room(); }));
-      jobs.push_back(one("SPHERE2.R7G", [] { return SphereMap(true); }));
-    } else {
-      jobs.push_back(one("RLichtRn.R7G", [&kit, m] { return LightRun(kit, *m); }));
+    const std::string t = "TEXTURES\\" + std::string(name) + "\\";
+    const bool lever = m->lever();
+    tasks.push_back({[m](const Kit& k) { return m->lever() ? ReelStrips(k, *m) : DiscFaces(k, *m); }, {t + "SCHEIBEN.R7G"}});
+    tasks.push_back({[m](const Kit& k) { return m->lever() ? LeverGlass(k, *m) : DiscGlass(k, *m); }, {t + "GLAS.R7P"}});
+    tasks.push_back({[m](const Kit& k) { return m->lever() ? LeverLights(k, *m) : DiscLights(k, *m); }, {t + "LICHTER.R7G"}});
+    tasks.push_back({[m](const Kit& k) { return RiskLights(k, m.get()); }, {t + "RLICHTER.R7G"}});
+    if (!lever) tasks.push_back({[m](const Kit& k) { return LightRun(k, *m); }, {t + "RLichtRn.R7G"}});
+    back.paths.push_back(t + "BACK.R7G");
+    sphere.paths.push_back(t + "SPHERE.R7G");
+    if (lever) {
+      room.paths.push_back(t + "ROOM.R7G");
+      sphere2.paths.push_back(t + "SPHERE2.R7G");
     }
   }
-  jobs.push_back([] { return std::vector<Picture>{{"TEXTURES\\SPHERE.R7G", SphereMap(false)}, {"TEXTURES\\SPHERE2.R7G", SphereMap(true)}}; });
-  jobs.push_back([&kit] { return std::vector<Picture>{{"TEXTURES\\RLICHTER.R7G", RiskLights(kit, nullptr)}}; });
-  jobs.push_back([] { return std::vector<Picture>{{"TEXTURES\\BACK.R7G", Back()}, {"TEXTURES\\ROOM.R7G", Room()}}; });
-  // The emoji cache is shared: the painters run one after another, their PNG
-  // encoding and storing in parallel.
-  std::vector<std::future<void>> writes;
-  for (const auto& job : jobs) {
-    auto pictures = std::make_shared<std::vector<Picture>>(job());
-    writes.push_back(std::async(std::launch::async, [&ctx, pictures] {
-      for (const Picture& p : *pictures) {
-        Store(ctx, p);
-        if (!p.low) continue;
-        const auto slash = p.path.find('\\', 9);
-        Store(ctx, {p.path.substr(0, slash) + ".LOW" + p.path.substr(slash), HalfSize(p.image)});
+  tasks.push_back({[](const Kit& k) { return RiskLights(k, nullptr); }, {"TEXTURES\\RLICHTER.R7G"}});
+  for (Task* shared : {&back, &sphere, &sphere2, &room}) tasks.push_back(std::move(*shared));
+
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    const Kit kit;
+    for (std::size_t i = next++; i < tasks.size(); i = next++) {
+      const Image image = tasks[i].paint(kit);
+      std::optional<Image> low;
+      for (const std::string& path : tasks[i].paths) {
+        Store(ctx, path, image);
+        const auto slash = path.find('\\', 9);
+        if (slash == std::string::npos) continue;  // a shared fallback, one quality
+        if (!low) low = HalfSize(image);
+        Store(ctx, path.substr(0, slash) + ".LOW" + path.substr(slash), *low);
       }
-    }));
-  }
-  for (auto& w : writes) w.get();
+    }
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::future<void>> workers;
+  for (unsigned i = 0; i < threads; ++i) workers.push_back(std::async(std::launch::async, worker));
+  for (auto& w : workers) w.get();
   ctx.Log("machine textures of CROWN and COMET");
 }
 
