@@ -371,3 +371,40 @@ TEST_F(MachineArt, ClickablePartsFaceTheGameCamera) {
     }
   }
 }
+
+TEST_F(MachineArt, GlassIsClearWhereLaterPartsStandAndPrintedElsewhere) {
+  namespace a = tools::atlas;
+  struct Case {
+    std::string folder;
+    tools::art::Rect glass;
+    Region region;
+  };
+  for (const Case& c : {Case{"CROWN", tools::art::kLeverGlass, a::kLeverGlassFront},
+                        Case{"COMET", tools::art::kDiscGlass, a::kDiscGlassFront}}) {
+    const auto m = Load(c.folder);
+    const auto& d = m.def;
+    for (const bool low : {false, true}) {
+      const auto p = Decode("TEXTURES\\" + c.folder + (low ? ".LOW" : "") + "\\GLAS.R7P");
+      ASSERT_TRUE(p.has_value());
+      const float k = static_cast<float>(p->w) / 512;
+      auto alpha = [&](float x, float y) {
+        const float u = (x - c.glass.x0) / (c.glass.x1 - c.glass.x0), v = (c.glass.y1 - y) / (c.glass.y1 - c.glass.y0);
+        return p->Alpha(static_cast<int>((c.region.x + u * c.region.w) * k), static_cast<int>((c.region.y + v * c.region.h) * k));
+      };
+      // Drawn after the glass: the risk ladder, the series, light-run and coin lamps.
+      std::vector<std::pair<float, float>> later;
+      for (int i = 0; i < d.LadderStepCount; ++i) later.emplace_back(d.LadderLampX[i], d.LadderLampY[i]);
+      if (!m.lever()) {
+        for (int i = 0; i < std::max<int>(1, d.SeriesLampCount); ++i) later.emplace_back(d.SeriesLampX[i], d.SeriesLampY[i]);
+        for (int i = 0; i < d.LightTargetCount; ++i) later.emplace_back(d.LightTargetX[i], d.LightTargetY[i]);
+      }
+      for (const auto& [x, y] : later) EXPECT_EQ(alpha(x, y), 0) << c.folder << " " << x << ", " << y << (low ? " LOW" : "");
+      // Printed, and so writing depth, beside them (the disc machine's lamps
+      // stand on the risk panels, which the glass only tints).
+      const int beside = alpha(d.LadderLampX[0], d.LadderLampY[0] - 4.9f);
+      EXPECT_GT(beside, 0) << c.folder;
+      if (m.lever()) EXPECT_EQ(beside, 255);
+      EXPECT_EQ(alpha(c.glass.x0 + 2, (c.glass.y0 + c.glass.y1) / 2), 255) << c.folder;
+    }
+  }
+}
