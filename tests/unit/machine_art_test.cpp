@@ -403,7 +403,9 @@ TEST_F(MachineArt, GlassIsClearWhereLaterPartsStandAndPrintedElsewhere) {
       // stand on the risk panels, which the glass only tints).
       const int beside = alpha(d.LadderLampX[0], d.LadderLampY[0] - 4.9f);
       EXPECT_GT(beside, 0) << c.folder;
-      if (m.lever()) EXPECT_EQ(beside, 255);
+      if (m.lever()) {
+        EXPECT_EQ(beside, 255);
+      }
       EXPECT_EQ(alpha(c.glass.x0 + 2, (c.glass.y0 + c.glass.y1) / 2), 255) << c.folder;
     }
   }

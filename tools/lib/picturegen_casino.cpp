@@ -6,7 +6,6 @@
 namespace tools::pic {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 
 float Frac(float v) { return v - std::floor(v); }
 
