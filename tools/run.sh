@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   libopenal-dev libopenal1 libvorbis-dev libogg-dev
-  libfreetype-dev fonts-dejavu-core libstb-dev
+  libfreetype-dev fonts-dejavu-core fonts-noto-color-emoji libstb-dev
   xvfb xauth sox locales xdotool libx11-dev
 )
 

@@ -4,16 +4,19 @@
 // folder (scene_<machine>_<view>.png).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/kw_engine.h"
 #include "engine/u_camera.h"
 #include "game/u_MachineAssets.h"
 #include "game/u_MachineDef.h"
 #include "game/u_MainGame.h"
+#include "game/u_Play.h"
 #include "platform/d3dx_math.h"
 #include "platform/files.h"
 #include "shell/variables/u_Variables.h"
@@ -147,6 +150,72 @@ TEST_P(MachineScreens, IdleSpinningAndBehindTheChooser) {
   EXPECT_EQ(chooser.At(2, 2) & 0xFFFFFFu, 0u);
   EXPECT_EQ(chooser.At(kW - 3, 2) & 0xFFFFFFu, 0u);
   EXPECT_NE(idle.At(2, 2) & 0xFFFFFFu, 0u) << "in play the room or wall fills the corner";
+}
+
+// Mean difference of R, G and B over a square patch of two captures.
+double PatchDifference(const testsupport::Capture& a, const testsupport::Capture& b, int cx, int cy, int half) {
+  double sum = 0;
+  int n = 0;
+  for (int y = cy - half; y <= cy + half; ++y) {
+    for (int x = cx - half; x <= cx + half; ++x) {
+      const D3DCOLOR p = a.At(static_cast<UINT>(x), static_cast<UINT>(y)), q = b.At(static_cast<UINT>(x), static_cast<UINT>(y));
+      for (int shift : {16, 8, 0}) {
+        sum += std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF));
+        ++n;
+      }
+    }
+  }
+  return sum / n;
+}
+
+// The symbol a lever reel shows on the win line at its stop, as the spin
+// evaluation reads it.
+int LeverLineSymbol(int reel, int stop) {
+  const auto& s = MachineState;
+  const auto v = s.ReelStrips[static_cast<std::size_t>(reel)][static_cast<std::size_t>(stop)];
+  return reel == 1 ? static_cast<int>(v % 100) : static_cast<int>(v / 100);
+}
+
+// At every stop the win-line patch of each reel shows that stop's symbol:
+// stops with the same symbol look alike there, stops with different
+// symbols do not.
+TEST_P(MachineScreens, TheWinLineShowsTheStopsSymbol) {
+  const std::string file = GetParam();
+  const std::string name = file.substr(0, file.size() - 4);
+  if (!platform::FileExists("TEXTURES\\" + name + "\\SCHEIBEN.R7G")) {
+    GTEST_SKIP() << "the data set has no pictures of " << name << " yet";
+  }
+  Load(file);
+  auto& s = MachineState;
+  if (s.IsLeverMachine == 0) GTEST_SKIP() << "discs: see the disc test";
+  const int stops = s.PositionsPerReel[0];
+  std::vector<testsupport::Capture> shots;
+  for (int p = 0; p < stops; ++p) {
+    for (int k = 0; k < 3; ++k) {
+      s.StopPositions[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(p % s.PositionsPerReel[static_cast<std::size_t>(k)]);
+      SetReelAngleFromStop(k);
+      ReelSpinAnim[static_cast<std::size_t>(k)].SwingsLeft = 0;
+    }
+    shots.push_back(Shot(p == 0 ? "scene_" + name + "_stop0" : std::string()));
+  }
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE("reel " + std::to_string(k));
+    int cx = 0, cy = 0;
+    const auto i = static_cast<std::size_t>(k);
+    Project(s.ReelX[i], s.ReelY[i], s.ReelZ[i], cx, cy);
+    double maxSame = 0, minOther = 1e9;
+    for (int p = 0; p < stops; ++p) {
+      for (int q = p + 1; q < stops; ++q) {
+        const double d = PatchDifference(shots[static_cast<std::size_t>(p)], shots[static_cast<std::size_t>(q)], cx, cy, 6);
+        if (LeverLineSymbol(k, p) == LeverLineSymbol(k, q)) {
+          maxSame = std::max(maxSame, d);
+        } else {
+          minOther = std::min(minOther, d);
+        }
+      }
+    }
+    EXPECT_LT(maxSame, minOther) << "same symbol differs by up to " << maxSame << ", other symbols by " << minOther;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, MachineScreens, ::testing::Values("CROWN.txt", "COMET.txt"),

@@ -392,6 +392,52 @@ TEST_F(MachineScene, DiscsArePickedByTheirIndex) {
   }
 }
 
+// The likelihood page with the game camera: a ray through the screen point of
+// each reel's or disc's centre picks that one alone; a ray past the machine
+// picks none.
+TEST_F(MachineScene, WithTheGameCameraARayThroughAReelPicksItAlone) {
+  for (const char* machine : {"CROWN.txt", "COMET.txt"}) {
+    SCOPED_TRACE(machine);
+    LoadMachine(machine);
+    auto& s = MachineState;
+    s.ReelAngles = {};
+    s.AngleOrigin = 0;
+    CameraOrbit.SavedDistance = 300000;
+    MainGame.ApplyCameraSettings();
+    shell::GameMode = shell::gmLikelihood;
+    const auto& cam = *engine::Camera;
+    const platform::D3DXMATRIX viewProj = cam.View * cam.Projection;
+    constexpr int kW = 1024, kH = 768;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const auto ndc = platform::D3DXVec3TransformCoord({s.ReelX[k], s.ReelY[k], s.ReelZ[k]}, viewProj);
+      const int x = static_cast<int>((ndc.x + 1) / 2 * kW), y = static_cast<int>((1 - ndc.y) / 2 * kH);
+      engine->PickRay = engine::PickRayThrough(x, y, kW, kH, cam.View, cam.Projection);
+      RenderLines();
+      for (std::size_t f = 25; f < 30; ++f) EXPECT_EQ(s.PickFlags[f], f == 25 + k) << "reel " << k << " flag " << f;
+    }
+    engine->PickRay = engine::PickRayThrough(2, 2, kW, kH, cam.View, cam.Projection);
+    RenderLines();
+    for (std::size_t f = 25; f < 30; ++f) EXPECT_EQ(s.PickFlags[f], 0) << f;
+  }
+}
+
+// A reflection picture that never loaded would double the brightness of
+// every part drawn over it (a stage without a texture reads white): the
+// reflection stage then stays off.
+TEST_F(MachineScene, WithoutAReflectionPictureTheReflectionStageStaysOff) {
+  LoadMachine("CROWN.txt");
+  MachineState.Reflections = 1;
+  MachineTextures[mtSphere] = {};
+  const Lines lines = RenderLines();
+  int sphere2 = 0;
+  for (const auto& l : lines) {
+    EXPECT_EQ(l.find("+SPHERE "), std::string::npos) << l;
+    EXPECT_EQ(l.find("+none"), std::string::npos) << l;
+    if (l.find("+SPHERE2") != std::string::npos) ++sphere2;
+  }
+  EXPECT_GT(sphere2, 0);  // the glass's reflection still shows
+}
+
 // ---- Empty slots -------------------------------------------------------------
 
 TEST_F(MachineScene, AnEmptySlotDrawsNothingAndClearsItsPickRecord) {

@@ -43,6 +43,7 @@ void BuildDataSet(const BuildContext& ctx) {
   BuildPictures(ctx);
   BuildFonts(ctx);
   BuildMeshes(ctx);
+  BuildMachinePictures(ctx);
   BuildSounds(ctx);
   BuildMusic(ctx);
   BuildFileList(ctx);  // last: it checks what the others wrote

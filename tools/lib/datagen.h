@@ -34,6 +34,7 @@ void BuildLists(const BuildContext& ctx);     // the program's list and info fil
 void BuildPictures(const BuildContext& ctx);  // menu, slide and machine pictures
 void BuildFonts(const BuildContext& ctx);     // font sets
 void BuildMeshes(const BuildContext& ctx);    // 3DS scenes
+void BuildMachinePictures(const BuildContext& ctx);  // the machines' atlases
 void BuildSounds(const BuildContext& ctx);    // sound effects
 void BuildMusic(const BuildContext& ctx);     // background tracks
 
