@@ -240,8 +240,8 @@ void ShutdownCleanup() {
 int RunProgram(const std::filesystem::path& programFolder, std::span<const std::string> args,
                TProgramServices services) {
   CommandLine.assign(args.begin(), args.end());
-  // A fatal finding deep inside a frame unwinds to here.
-  EndProcess = [](int status) { throw platform::ProgramEnd(status, "the program ends"); };
+  // A fatal finding deep inside a frame unwinds to here (until the run ends).
+  auto endBefore = std::exchange(EndProcess, [](int status) { throw platform::ProgramEnd(status, "the program ends"); });
   if (services.Checks) SetCheckServices(*services.Checks);
   CleanShutdown = false;
   TraceState = {};
@@ -264,6 +264,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   BeforeFrame = nullptr;
   game::GameHooks = game::DefaultGameHooks();
   if (services.Checks) SetCheckServices(PlatformCheckServices());
+  EndProcess = std::move(endBefore);
   platform::TraceLine("exit " + std::to_string(status));
   return status;
 }
