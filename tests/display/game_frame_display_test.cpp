@@ -156,6 +156,10 @@ TEST_P(GameFrame, DimmedUntilACoinCoversTheStake) {
     EXPECT_NEAR(middle, 1.0 - 0x55 / 255.0, 0.05);
     const double top = MedianRatio(rich, poor, {0, 0, static_cast<int>(kW), strip - 2}, 30);
     EXPECT_NEAR(top, (1.0 - 0xAA / 255.0) / (1.0 - 0x55 / 255.0), 0.08);
+    // The coin that covers the bet brings the statistics in place of the
+    // help lines, though the credit counts up to it over several frames.
+    EXPECT_EQ(screen::MenuLines[7].Text, "") << "bet " << s.Bet << ", coin " << s.CreditTarget;
+    EXPECT_EQ(screen::MenuLines[4].Text.rfind("BALANCE: ", 0), 0u) << screen::MenuLines[4].Text;
     return;
   }
   EXPECT_NEAR(middle, 1.0, 0.04) << "a machine without money mode is never dimmed";
