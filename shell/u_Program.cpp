@@ -97,6 +97,8 @@ void FitActiveAntiAliasLevel(const engine::TKWEngine& e) {
   }
 }
 
+}  // namespace
+
 // The shell operations the game frames call.
 void InstallGameHooks() {
   game::TGameHooks& h = game::GameHooks;
@@ -108,6 +110,8 @@ void InstallGameHooks() {
     screen::Cursor.Draw(static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy), scale, colour);
   };
 }
+
+namespace {
 
 int RunEngine(const std::filesystem::path& programFolder, TProgramServices& services) {
   Variables = TVariables();
