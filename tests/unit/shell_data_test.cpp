@@ -147,10 +147,25 @@ TEST(FileListBuild, StopsOnAMissingFileAndCountsWhatItLists) {
   ctx.Write("FONTS.TXT", "ONE\r\n");
   ctx.Write("LANGS.TXT", "ENGLISH\r\nDEUTSCH\r\n");
   ctx.Write("MUSIC.TXT", "A\r\nA\r\n");
-  const platform::TStringList expected{"GRAPHICS\\DEFAULT.R7G", "FONTS.TXT",      "FONTS\\ONE.R7P",
-                                       "FONTS\\ONE.OFS",        "SOUNDS\\X.R7V",  "SOUNDS\\S0.R7V",
-                                       "SOUNDS\\S1.R7V",        "SOUNDS\\S2.R7V", "SOUNDS\\S3.R7V",
-                                       "SOUNDS\\S4.R7V",        "SOUNDS\\S5.R7V", "MUSIC\\0.OGG"};
+  ctx.Write("Machines\\STAR.txt", "x");
+  const platform::TStringList expected{"GRAPHICS\\DEFAULT.R7G",
+                                       "FONTS.TXT",
+                                       "FONTS\\ONE.R7P",
+                                       "FONTS\\ONE.OFS",
+                                       "SOUNDS\\X.R7V",
+                                       "SOUNDS\\S0.R7V",
+                                       "SOUNDS\\S1.R7V",
+                                       "SOUNDS\\S2.R7V",
+                                       "SOUNDS\\S3.R7V",
+                                       "SOUNDS\\S4.R7V",
+                                       "SOUNDS\\S5.R7V",
+                                       "MUSIC\\0.OGG",
+                                       "TEXTURES\\STAR\\SCHEIBEN.R7G",
+                                       "TEXTURES\\STAR.LOW\\SCHEIBEN.R7G",
+                                       "TEXTURES\\RLICHTER.R7G",
+                                       "TEXTURES\\BACK.R7G",
+                                       "TEXTURES\\ROOM.R7G",
+                                       "MESHES\\WAND.R7M"};
   EXPECT_EQ(tools::RequiredFiles(ctx), expected);
   for (const auto& f : expected) {
     if (f != "MUSIC\\0.OGG" && f != "FONTS.TXT") ctx.Write(f, "x");
@@ -166,7 +181,7 @@ TEST(FileListBuild, StopsOnAMissingFileAndCountsWhatItLists) {
   tools::BuildFileList(ctx);
   std::filesystem::current_path(ctx.dest);
   EXPECT_TRUE(CheckSystem.CheckFileList("FILELIST.TXT"));
-  EXPECT_EQ(testsupport::ReadList("FILELIST.TXT").front(), "12");
+  EXPECT_EQ(testsupport::ReadList("FILELIST.TXT").front(), "18");
   std::filesystem::current_path(dir.Path());
 }
 

@@ -1,5 +1,6 @@
 // The program's list files from the UTF-8 sources in data/Lists, and the list
 // of required data files, written once everything else is in place.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,21 @@ platform::TStringList RequiredFiles(const BuildContext& ctx) {
   for (int n = 0; n <= 5; ++n) files.push_back("SOUNDS\\S" + std::to_string(n) + ".R7V");
   const std::size_t tracks = WrittenList(ctx, "MUSIC.TXT").size() / WrittenList(ctx, "LANGS.TXT").size();
   for (std::size_t n = 0; n < tracks; ++n) files.push_back("MUSIC\\" + std::to_string(n) + ".OGG");
+  // The machines' reel pictures in both qualities, and the shared pictures
+  // and wall that stand in for a machine's own.
+  std::vector<std::string> machines;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(ctx.DestPath("Machines"), ec)) {
+    const std::string name = e.path().filename().string();
+    if (e.is_regular_file() && name.size() > 4 && name.ends_with(".txt")) machines.push_back(name.substr(0, name.size() - 4));
+  }
+  std::sort(machines.begin(), machines.end());
+  for (const std::string& m : machines) {
+    files.push_back("TEXTURES\\" + m + "\\SCHEIBEN.R7G");
+    files.push_back("TEXTURES\\" + m + ".LOW\\SCHEIBEN.R7G");
+  }
+  for (const char* shared : {"TEXTURES\\RLICHTER.R7G", "TEXTURES\\BACK.R7G", "TEXTURES\\ROOM.R7G", "MESHES\\WAND.R7M"})
+    files.emplace_back(shared);
   return files;
 }
 
