@@ -25,6 +25,7 @@
 #include "shell/variables/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/machine_select.h"
 #include "tools/lib/machine_art.h"
 
 namespace {
@@ -66,13 +67,7 @@ class MachineScreens : public ::testing::TestWithParam<const char*> {
   // The machine as a new game shows it, the camera straight in front.
   void Load(const std::string& file) {
     MainGame.InitDefaults();
-    shell::MachineList = {file};
-    shell::MachineIndex = 0;
-    shell::TextureQuality = 0;
-    shell::MaxTextureWidth = 2048;
-    shell::GameMode = shell::gmPlay;
-    shell::CurrentPage = shell::mpGameStart;
-    ReadSelectedMachineDefinition();
+    testsupport::SelectDataSetMachine(file);
     MainGame.LoadMachineAssets(true, true);
     MainGame.ApplyCameraSettings();
     MainGame.StartNewGame();
