@@ -1,7 +1,5 @@
 #include "shell/u_MenuHooks.h"
 
-#include <memory>
-
 #include "engine/kw_engine.h"
 #include "engine/u_music.h"
 #include "shell/variables/u_Variables.h"
@@ -15,21 +13,10 @@ void PlayMenuSound(std::uint8_t number) {
   if (engine::MusicEngine != nullptr) engine::MusicEngine->PlaySound(engine::kSoundPlayFlags, slot);
 }
 
-namespace {
-std::unique_ptr<screen::TEffects>& EffectsSlot() {
-  static std::unique_ptr<screen::TEffects> effects;
-  return effects;
-}
-}  // namespace
-
 screen::TEffects& MenuEffects() {
-  auto& e = EffectsSlot();
-  if (!e) e = std::make_unique<screen::TEffects>();
-  return *e;
-}
-
-void SetMenuEffectsBackend(screen::IEffectsBackend* backend) {
-  EffectsSlot() = backend != nullptr ? std::make_unique<screen::TEffects>(*backend) : nullptr;
+  if (screen::Effects) return *screen::Effects;
+  static screen::TEffects onTheEngine;
+  return onTheEngine;
 }
 
 float MenuElapsedTime() { return engine::Engine != nullptr ? engine::Engine->ElapsedTime : 0.0f; }

@@ -17,10 +17,9 @@ void PlayMenuSound(std::uint8_t number);
 // Told the slot of every sound PlayMenuSound plays.
 inline std::function<void(std::int32_t slot)> OnMenuSound;
 
-// The transitions of the page backgrounds: the engine's textures and sprites
-// unless a backend is set (nullptr puts the engine's back).
+// The transitions of the page backgrounds: the program's one transition
+// object (screen::Effects), or one on the engine where there is none.
 screen::TEffects& MenuEffects();
-void SetMenuEffectsBackend(screen::IEffectsBackend* backend);
 
 // Told the name of every game operation a page build or a choice calls
 // ("LoadMachineAssets", "StartNewGame", ...), just before the call.

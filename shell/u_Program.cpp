@@ -97,6 +97,8 @@ void FitActiveAntiAliasLevel(const engine::TKWEngine& e) {
   }
 }
 
+}  // namespace
+
 // The shell operations the game frames call.
 void InstallGameHooks() {
   game::TGameHooks& h = game::GameHooks;
@@ -108,6 +110,8 @@ void InstallGameHooks() {
     screen::Cursor.Draw(static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy), scale, colour);
   };
 }
+
+namespace {
 
 int RunEngine(const std::filesystem::path& programFolder, TProgramServices& services) {
   Variables = TVariables();
@@ -145,7 +149,12 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
   screen::Effects.reset();
   if (checks.ExitStatus != 0) return checks.ExitStatus;  // a version box ended the start
   if (CleanShutdown) return kExitOk;
-  if (loopStatus == 0) return kExitOk;  // the window system ended the loop
+  // Only the end through the shut-down is a success: a loop that ended any
+  // other way saved nothing.
+  if (loopStatus == 0) {
+    std::fputs("quentara: the frame loop ended without the shut-down\n", stderr);
+    return kExitFatal;
+  }
   std::fprintf(stderr, "quentara: the graphics device failed (status %d)\n", loopStatus);
   return loopStatus;
 }
@@ -235,8 +244,8 @@ void ShutdownCleanup() {
 int RunProgram(const std::filesystem::path& programFolder, std::span<const std::string> args,
                TProgramServices services) {
   CommandLine.assign(args.begin(), args.end());
-  // A fatal finding deep inside a frame unwinds to here.
-  EndProcess = [](int status) { throw platform::ProgramEnd(status, "the program ends"); };
+  // A fatal finding deep inside a frame unwinds to here (until the run ends).
+  auto endBefore = std::exchange(EndProcess, [](int status) { throw platform::ProgramEnd(status, "the program ends"); });
   if (services.Checks) SetCheckServices(*services.Checks);
   CleanShutdown = false;
   TraceState = {};
@@ -259,6 +268,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   BeforeFrame = nullptr;
   game::GameHooks = game::DefaultGameHooks();
   if (services.Checks) SetCheckServices(PlatformCheckServices());
+  EndProcess = std::move(endBefore);
   platform::TraceLine("exit " + std::to_string(status));
   return status;
 }

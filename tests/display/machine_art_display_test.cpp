@@ -17,6 +17,7 @@
 #include "engine/u_kwmodel.h"
 #include "engine/u_texture.h"
 #include "platform/d3dx_math.h"
+#include "tests/support/data_picture.h"
 #include "tests/support/gl_test_window.h"
 #include "tools/lib/atlas_regions.h"
 #include "tools/lib/machine_art.h"
@@ -158,6 +159,7 @@ struct LeverState {
   bool spinning = false;
   bool lit = false;  // buttons, ladder and nudge lamps lit
   float lever = 0;
+  float yaw = 0, distance = 300;
 };
 
 float Luma(platform::D3DCOLOR c) {
@@ -183,7 +185,7 @@ TEST_F(MachineArtDisplay, LeverMachineIdleSpinningAndLit) {
   const std::string M = "MESHES\\CROWN\\", T = "TEXTURES\\CROWN\\";
   namespace a = tools::atlas;
   auto scene = [&](const LeverState& s, const std::string& name) {
-    Camera(d.LookAtHeight);
+    Camera(d.LookAtHeight, s.yaw, s.distance);
     Begin();
     Windows(true);
     Bind(T + "SCHEIBEN.R7G", 1);
@@ -282,6 +284,50 @@ TEST_F(MachineArtDisplay, LeverMachineIdleSpinningAndLit) {
   lit.lit = true;
   const auto shown = scene(lit, "crown_lit");
 
+  // The win line shows each reel's stop: the patch there is nearest in colour
+  // to a strip cell of the stop's symbol.
+  const auto strips = testsupport::DecodeDataPicture(T + "SCHEIBEN.R7G");
+  ASSERT_TRUE(strips.has_value());
+  auto cellColour = [&](int reel, int p) {
+    const int n = d.PositionsPerReel[reel == 1 ? 1 : 0];
+    const float k = static_cast<float>(strips->w) / 512;
+    const float cu = (static_cast<float>(p) + 0.5f) * tools::atlas::kStripWidth / static_cast<float>(n) * k;
+    const float cv = (tools::atlas::kStripHeight * (static_cast<float>(reel) + 0.5f)) * k;
+    std::array<float, 3> c{};
+    int count = 0;
+    for (int y = static_cast<int>(cv - 8); y <= static_cast<int>(cv + 8); ++y)
+      for (int x = static_cast<int>(cu - 6); x <= static_cast<int>(cu + 6); ++x, ++count)
+        for (int ch = 0; ch < 3; ++ch) c[static_cast<std::size_t>(ch)] += static_cast<float>(strips->Channel(x, y, ch));
+    for (float& v : c) v /= static_cast<float>(count);
+    return c;
+  };
+  for (int reel = 0; reel < d.LeverReelCount; ++reel) {
+    int px = 0, py = 0;
+    Project({d.ReelX[reel], d.ReelY[reel], d.ReelZ[reel] - tools::art::kReelRadius}, px, py);
+    std::array<float, 3> seen{};
+    int count = 0;
+    for (int y = py - 4; y <= py + 4; ++y)
+      for (int x = px - 3; x <= px + 3; ++x, ++count) {
+        const auto c = still.At(static_cast<platform::UINT>(x), static_cast<platform::UINT>(y));
+        seen[0] += static_cast<float>((c >> 16) & 0xFF);
+        seen[1] += static_cast<float>((c >> 8) & 0xFF);
+        seen[2] += static_cast<float>(c & 0xFF);
+      }
+    for (float& v : seen) v /= static_cast<float>(count);
+    int best = -1;
+    float bestDistance = 1e9f;
+    for (int p = 0; p < d.PositionsPerReel[reel == 1 ? 1 : 0]; ++p) {
+      const auto c = cellColour(reel, p);
+      const float dist = std::hypot(c[0] - seen[0], c[1] - seen[1], c[2] - seen[2]);
+      if (dist < bestDistance) {
+        bestDistance = dist;
+        best = p;
+      }
+    }
+    EXPECT_EQ(tools::art::SymbolAt(m, reel, best), tools::art::SymbolAt(m, reel, idle.stops[static_cast<std::size_t>(reel)]))
+        << "reel " << reel << " shows position " << best;
+  }
+
   // A spinning reel is blurred: less spread of brightness on its face.
   int x = 0, y = 0;
   Project({d.ReelX[1], d.ReelY[1], d.ReelZ[1] - tools::art::kReelRadius}, x, y);
@@ -292,6 +338,10 @@ TEST_F(MachineArtDisplay, LeverMachineIdleSpinningAndLit) {
     Project(p, x, y);
     EXPECT_GT(Patch(shown, x, y, 3).first, 1.5f * Patch(still, x, y, 3).first) << p.x << " " << p.y;
   }
+  LeverState side = lit;
+  side.yaw = 33;
+  side.distance = 150;
+  scene(side, "crown_side");
 }
 
 struct DiscState {
@@ -300,6 +350,7 @@ struct DiscState {
   bool lit = false;
   int credit = 0;  // cents, on the drums
   int specials = 0;
+  float yaw = 0, distance = 300;
 };
 
 TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
@@ -308,7 +359,7 @@ TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
   const std::string M = "MESHES\\COMET\\", T = "TEXTURES\\COMET\\";
   namespace a = tools::atlas;
   auto scene = [&](const DiscState& s, const std::string& name) {
-    Camera(d.LookAtHeight);
+    Camera(d.LookAtHeight, s.yaw, s.distance);
     Begin();
     Windows(true);
     MachineLight(m);
@@ -419,6 +470,9 @@ TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
     Project(p, x, y);
     EXPECT_GT(Patch(shown, x, y, 2).first, 1.5f * Patch(still, x, y, 2).first) << p.x << " " << p.y;
   }
+  DiscState close = lit;
+  close.distance = 150;
+  scene(close, "comet_close");
 }
 
 }  // namespace

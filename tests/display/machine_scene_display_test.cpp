@@ -25,7 +25,6 @@
 #include "shell/variables/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 #include "tests/support/machine_fixtures.h"
-#include "tests/support/machine_select.h"
 #include "tools/lib/machine_art.h"
 
 namespace {
@@ -65,13 +64,7 @@ class MachineScreens : public ::testing::TestWithParam<const char*> {
   }
 
   // The machine as a new game shows it, the camera straight in front.
-  void Load(const std::string& file) {
-    MainGame.InitDefaults();
-    testsupport::SelectDataSetMachine(file);
-    MainGame.LoadMachineAssets(true, true);
-    MainGame.ApplyCameraSettings();
-    MainGame.StartNewGame();
-  }
+  void Load(const std::string& file) { testsupport::LoadShippedMachine(file); }
 
   testsupport::Capture Shot(const std::string& name) {
     auto& d = *engine_->Device;

@@ -16,7 +16,6 @@
 #include "engine/kw_engine.h"
 #include "game/u_MachineDef.h"
 #include "game/u_MachineState.h"
-#include "platform/cp1252.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "screen/u_DrawLines.h"
@@ -36,7 +35,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using platform::Cp1252;
 using screen::HintPanel;
 using screen::MenuLines;
 
@@ -46,44 +44,21 @@ struct Box {
   bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
 };
 
-// Info texts as the data set will carry them: capitals, a few sub-pages.
-platform::TStringList InfoText(int pages, bool german, bool program) {
-  std::vector<std::string> lines;
-  for (int p = 0; p < pages; ++p) {
-    for (int d = 0; d < 8; ++d) {
-      if (program && d == 3) {
-        lines.push_back("-4 ");
-        continue;
-      }
-      const std::string n = std::to_string(p * 8 + d + 1);
-      const std::string text = german ? Cp1252(u8"ÜBER DIE SPIELAUTOMATEN, ZEILE ").Str() + n
-                                      : "ABOUT THE SLOTMACHINES, LINE " + n;
-      lines.push_back((d % 3 == 0 ? "C3 " : d % 3 == 1 ? "-5 " : "-4 ") + text);
-    }
-  }
-  return testsupport::InfoFile(lines);
-}
-
 class MenuPagesDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     const fs::path data = fs::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
     if (!fs::exists(data / "FONTS.TXT")) GTEST_SKIP() << "the data set is not built";
-    // The shipped fonts, pictures and machines beside the small list files.
-    for (const char* entry : {"FONTS", "GRAPHICS", "Machines", "FONTS.TXT"}) {
+    // The shipped data: fonts, pictures, machines, info texts and lists.
+    for (const char* entry : {"FONTS", "GRAPHICS", "Machines", "INFOS", "FONTS.TXT", "LANGS.TXT", "MUSIC.TXT",
+                              "MESHES.TXT", "TEXTURES.TXT", "SPLASH.TXT"}) {
       fs::remove_all(tree_.dir.Path() / entry);
-      fs::create_symlink(data / entry, tree_.dir.Path() / entry);
+      if (fs::exists(data / entry)) fs::create_symlink(data / entry, tree_.dir.Path() / entry);
     }
-    using testsupport::WriteList;
-    for (int language : {0, 1}) {
-      const std::string l = std::to_string(language);
-      WriteList("INFOS\\PROGRAM" + l + ".TXT", InfoText(1, language == 1, true));
-      WriteList("INFOS\\MANUAL" + l + ".TXT", InfoText(2, language == 1, false));
-      WriteList("INFOS\\CREDITS" + l + ".TXT", InfoText(1, language == 1, false));
-    }
-    shell::MachineList = platform::ListFiles("Machines\\*.txt");
+    shell::Menu.ReadListFiles();
     platform::SortCaseInsensitive(shell::MachineList);
     ASSERT_GE(shell::MachineList.size(), 2u);
+    ASSERT_GE(shell::LanguageCount, 2);
     platform::SetMessageBoxInteractive(false);
     platform::MessageQueue().Clear();
     engine_ = std::make_unique<engine::TKWEngine>();
@@ -246,7 +221,7 @@ TEST_F(MenuPagesDisplay, EveryMenuPageInBothLanguagesAndFontSets) {
       {"info", 3, 0, 0, "DEFAULT.R7G"},      {"graphics", 6, 0, 0, "G-2.R7G"},
       {"sound", 7, 0, 0, "G-2.R7G"},         {"system", 8, 0, 0, "G-2.R7G"},
       {"program", 10, 0, 0, "DEFAULT.R7G"},  {"manual", 11, 0, 0, "DEFAULT.R7G"},
-      {"manual2", 11, 0, 1, "DEFAULT.R7G"},  {"credits", 12, 0, 0, "DEFAULT.R7G"},
+      {"credits", 12, 0, 0, "DEFAULT.R7G"},
       {"chooser_a", 49, 0, 0, "G-49.R7G"},   {"chooser_b", 49, 1, 0, "G-49.R7G"},
       {"languages", 98, 0, 0, "LANGUAGE.R7G"}, {"exit", 99, 0, 0, "G-99.R7G"},
   };
@@ -268,6 +243,14 @@ TEST_F(MenuPagesDisplay, EveryMenuPageInBothLanguagesAndFontSets) {
         shell::MenuText.BuildPage(true);
         ShowLongestHint();
         ShootAndCheck(name, p.picture);
+        // Every further sub-page of an info text.
+        while (p.page >= 10 && p.page <= 12 && MenuLines[4].Style == 1 && shell::InfoSubPage < 20) {
+          ++shell::InfoSubPage;
+          for (auto& l : MenuLines) l.Hovered = 0;
+          shell::MenuText.BuildPage(true);
+          ShowLongestHint();
+          ShootAndCheck(name + "_" + std::to_string(shell::InfoSubPage + 1), p.picture);
+        }
       }
     }
   }

@@ -5,9 +5,12 @@
 #include <stdexcept>
 
 #include "game/u_MachineAssets.h"
+#include "game/u_MachineDef.h"
+#include "game/u_MainGame.h"
 #include "game/u_MachineState.h"
 #include "game/u_Play.h"
 #include "shell/variables/u_Variables.h"
+#include "tests/support/machine_select.h"
 
 namespace testsupport {
 
@@ -44,6 +47,14 @@ void ResetGameState() {
   game::MachineTextures = {};
   game::MoneyTrayPresent = game::BigTensDrumPresent = 0;
   game::PoseLever = nullptr;
+}
+
+void LoadShippedMachine(const std::string& file) {
+  game::MainGame.InitDefaults();
+  SelectDataSetMachine(file);
+  game::MainGame.LoadMachineAssets(true, true);
+  game::MainGame.ApplyCameraSettings();
+  game::MainGame.StartNewGame();
 }
 
 }  // namespace testsupport

@@ -92,12 +92,12 @@ class MenuTree {
     shell::MachineList = {"DISCTEST.txt", "LEVERTEST.txt"};
     WriteMachineAssets("DISCTEST", false);
     WriteMachineAssets("LEVERTEST", true);
-    shell::SetMenuEffectsBackend(&effects);
+    screen::Effects = std::make_unique<screen::TEffects>(effects);
     shell::OnPageCall = [this](std::string_view c) { calls.emplace_back(c); };
     shell::OnMenuSound = [this](std::int32_t slot) { sounds.push_back(slot); };
   }
   ~MenuTree() {
-    shell::SetMenuEffectsBackend(nullptr);
+    screen::Effects.reset();
     shell::OnPageCall = nullptr;
     shell::OnMenuSound = nullptr;
     ResetGameState();

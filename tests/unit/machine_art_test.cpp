@@ -4,8 +4,6 @@
 // and the atlas regions are laid out without overlaps, lit ones brighter.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "engine/u_kwmodel.h"
 #include "game/u_MachineDef.h"
 #include "platform/recording_device.h"
+#include "tests/support/data_picture.h"
 #include "tools/lib/atlas_regions.h"
 #include "tools/lib/machine_art.h"
 
@@ -27,33 +26,20 @@ namespace {
 
 namespace fs = std::filesystem;
 using tools::atlas::Region;
+using platform::D3DXVECTOR3;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> rgba{nullptr, stbi_image_free};
-  float Luma(int x, int y) const {
-    const stbi_uc* p = rgba.get() + (static_cast<std::size_t>(y) * w + x) * 4;
-    return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
-  }
-  // Mean brightness of a region (1/512 units), its rim left out.
-  float Mean(const Region& r) const {
-    const float k = static_cast<float>(w) / 512;
-    double sum = 0;
-    int n = 0;
-    for (int y = static_cast<int>((r.y + r.h * 0.2f) * k); y < static_cast<int>((r.y + r.h * 0.8f) * k); ++y)
-      for (int x = static_cast<int>((r.x + r.w * 0.2f) * k); x < static_cast<int>((r.x + r.w * 0.8f) * k); ++x, ++n)
-        sum += Luma(x, y);
-    return n == 0 ? 0 : static_cast<float>(sum / n);
-  }
-};
+using Picture = testsupport::DataPicture;
+std::optional<Picture> Decode(std::string_view gamePath) { return testsupport::DecodeDataPicture(gamePath); }
 
-std::optional<Picture> Decode(std::string_view gamePath) {
-  const auto bytes = engine::LoadScrambledFile(gamePath);
-  Picture p;
+// Mean brightness of a region (1/512 units), its rim left out.
+float Mean(const Picture& p, const Region& r) {
+  const float k = static_cast<float>(p.w) / 512;
+  double sum = 0;
   int n = 0;
-  p.rgba.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &p.w, &p.h, &n, 4));
-  if (!p.rgba) return std::nullopt;
-  return p;
+  for (int y = static_cast<int>((r.y + r.h * 0.2f) * k); y < static_cast<int>((r.y + r.h * 0.8f) * k); ++y)
+    for (int x = static_cast<int>((r.x + r.w * 0.2f) * k); x < static_cast<int>((r.x + r.w * 0.8f) * k); ++x, ++n)
+      sum += p.Luma(x, y);
+  return n == 0 ? 0 : static_cast<float>(sum / n);
 }
 
 class MachineArt : public ::testing::Test {
@@ -63,14 +49,8 @@ class MachineArt : public ::testing::Test {
     if (!fs::exists(dir / "MESHES" / "WAND.R7M")) GTEST_SKIP() << "the data set is not built";
     previous_ = fs::current_path();
     fs::current_path(dir);
-    platform::D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 640;
-    params.BackBufferHeight = 480;
-    params.BackBufferFormat = platform::D3DFMT_X8R8G8B8;
-    params.Windowed = true;
-    ASSERT_EQ(d3d_.CreateDevice(0, platform::D3DDEVTYPE_HAL, nullptr, platform::D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                params, host_.Device),
-              platform::D3D_OK);
+    host_.Device = d3d_.CreateWindowedDevice(640, 480);
+    ASSERT_TRUE(host_.Device);
   }
   void TearDown() override {
     if (!previous_.empty()) fs::current_path(previous_);
@@ -228,7 +208,7 @@ TEST_F(MachineArt, LitPicturesOutshineTheirUnlitOnes) {
       if (!lit.lit) continue;
       const auto unlit = std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.name == lit.pair; });
       ASSERT_NE(unlit, regions.end()) << lit.name;
-      EXPECT_GT(p.Mean(lit), 1.6f * p.Mean(*unlit)) << atlas << " " << lit.name;
+      EXPECT_GT(Mean(p, lit), 1.6f * Mean(p, *unlit)) << atlas << " " << lit.name;
     }
   };
   namespace a = tools::atlas;
@@ -242,9 +222,9 @@ TEST_F(MachineArt, LitPicturesOutshineTheirUnlitOnes) {
     const auto risk = Decode("TEXTURES\\COMET" + q + "RLICHTER.R7G");
     for (const auto* m : {&comet}) {
       const auto ladder = LadderRegions(*m);
-      for (std::size_t i = 0; i + 1 < ladder.size(); i += 2) EXPECT_GT(risk->Mean(ladder[i + 1]), 1.6f * risk->Mean(ladder[i]));
+      for (std::size_t i = 0; i + 1 < ladder.size(); i += 2) EXPECT_GT(Mean(*risk, ladder[i + 1]), 1.6f * Mean(*risk, ladder[i]));
       for (int k = 0; k < m->def.SeriesLampCount; ++k)
-        EXPECT_GT(risk->Mean(a::SeriesLamp(k, true)), 1.6f * risk->Mean(a::SeriesLamp(k, false))) << k;
+        EXPECT_GT(Mean(*risk, a::SeriesLamp(k, true)), 1.6f * Mean(*risk, a::SeriesLamp(k, false))) << k;
     }
   }
 }
@@ -329,3 +309,104 @@ TEST_F(MachineArt, DiscsBringTheStopsSectorToTheirWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game camera's eye (yaw in degrees, distance 300) for a machine.
+D3DXVECTOR3 Eye(const tools::art::Machine& m, float yaw) {
+  const float k = 3.14159265f / 180;
+  return {std::sin(yaw * k) * 300, m.def.LookAtHeight, m.def.LookAtHeight * 0 - std::cos(yaw * k) * 300};
+}
+
+struct Clickable {
+  std::string mesh;
+  D3DXVECTOR3 at;     // placement (identity parts: a point on them)
+  bool identity = false;
+  float yaw = 0;
+};
+
+}  // namespace
+
+TEST_F(MachineArt, ClickablePartsFaceTheGameCamera) {
+  const auto crown = Load("CROWN");
+  const auto comet = Load("COMET");
+  const auto& c = crown.def;
+  const auto& d = comet.def;
+  const auto& n = crown.nudge;
+  const float away = static_cast<float>(c.CashOutMinYaw) + 5;
+  std::vector<std::pair<std::string, std::vector<Clickable>>> machines = {
+      {"CROWN",
+       {{"TASTER", {c.ButtonX[0], c.ButtonY[0], c.ButtonZ}}, {"TASTER", {c.ButtonX[2], c.ButtonY[2], c.ButtonZ}},
+        {"RISIKO", {c.ButtonX[5], c.ButtonY[5], c.ButtonZ}}, {"RISIKO", {c.ButtonX[7], c.ButtonY[7], c.ButtonZ}},
+        {"RISIKO", {c.ButtonX[8], c.ButtonY[8], c.ButtonZ}},
+        {"NUDGEUP", {n.NudgeButtonX[1], n.NudgeButtonY[1], n.NudgeButtonZ[1]}},
+        {"NUDGEDN", {n.NudgeButton2X[1], n.NudgeButton2Y[1], n.NudgeButton2Z[1]}},
+        {"ENDNUDGE", {n.NudgeLampX[0], n.NudgeLampY[0], n.NudgeLampZ[0]}},
+        {"EINWURF", {c.CoinSlotX[0], c.CoinSlotY[0], c.CoinSlotZ[0]}},
+        {"CASHOUT", {c.CashOutX[0], c.CashOutY[0], c.CashOutZ[0]}, false, away},
+        {"CASHOUT", {c.CashOutX[0], c.CashOutY[0], c.CashOutZ[0]}, false, -away},
+        {"HEBEL", {61, 31, 8}, true},
+        {"SPWALZE", {c.ReelX[1], c.ReelY[1], c.ReelZ[1]}}}},
+      {"COMET",
+       {{"TASTER", {d.ButtonX[0], d.ButtonY[0], d.ButtonZ}}, {"TASTER", {d.ButtonX[2], d.ButtonY[2], d.ButtonZ}},
+        {"RISIKO", {d.ButtonX[5], d.ButtonY[5], d.ButtonZ}}, {"RISIKO", {d.ButtonX[6], d.ButtonY[6], d.ButtonZ}},
+        {"RISIKO", {d.ButtonX[7], d.ButtonY[7], d.ButtonZ}},
+        {"EINWURF", {d.CoinSlotX[0], d.CoinSlotY[0], d.CoinSlotZ[0]}},
+        {"CASHOUT", {d.CashOutX[0], d.CashOutY[0], d.CashOutZ[0]}, false, static_cast<float>(d.CashOutMinYaw) + 5},
+        {"CASHOUT", {d.CashOutX[1], d.CashOutY[1], d.CashOutZ[1]}, false, -static_cast<float>(d.CashOutMinYaw) - 5},
+        {"SCHEIBE", {d.ReelX[1], d.ReelY[1], d.ReelZ[1]}}}}};
+  for (const auto& [folder, parts] : machines) {
+    const auto& m = folder == "CROWN" ? crown : comet;
+    for (const Clickable& p : parts) {
+      SCOPED_TRACE(folder + " " + p.mesh + " at yaw " + std::to_string(p.yaw));
+      auto model = Model("MESHES\\" + folder + "\\" + p.mesh + ".R7M");
+      platform::D3DXMATRIX w = platform::D3DXMatrixIdentity();
+      if (!p.identity) engine::MakeWorldMatrix(w, p.at.x, p.at.y, p.at.z, 0, 0, 0);
+      model->SetMatrix(w);
+      const D3DXVECTOR3 eye = Eye(m, p.yaw);
+      engine::TPickHit hit;
+      EXPECT_TRUE(model->Pick(true, {eye, p.at - eye}, -1, &hit));
+      // A ray past the part misses it.
+      EXPECT_FALSE(model->Pick(true, {eye, p.at + D3DXVECTOR3(0, 90, 0) - eye}, -1, &hit));
+    }
+  }
+}
+
+TEST_F(MachineArt, GlassIsClearWhereLaterPartsStandAndPrintedElsewhere) {
+  namespace a = tools::atlas;
+  struct Case {
+    std::string folder;
+    tools::art::Rect glass;
+    Region region;
+  };
+  for (const Case& c : {Case{"CROWN", tools::art::kLeverGlass, a::kLeverGlassFront},
+                        Case{"COMET", tools::art::kDiscGlass, a::kDiscGlassFront}}) {
+    const auto m = Load(c.folder);
+    const auto& d = m.def;
+    for (const bool low : {false, true}) {
+      const auto p = Decode("TEXTURES\\" + c.folder + (low ? ".LOW" : "") + "\\GLAS.R7P");
+      ASSERT_TRUE(p.has_value());
+      const float k = static_cast<float>(p->w) / 512;
+      auto alpha = [&](float x, float y) {
+        const float u = (x - c.glass.x0) / (c.glass.x1 - c.glass.x0), v = (c.glass.y1 - y) / (c.glass.y1 - c.glass.y0);
+        return p->Alpha(static_cast<int>((c.region.x + u * c.region.w) * k), static_cast<int>((c.region.y + v * c.region.h) * k));
+      };
+      // Drawn after the glass: the risk ladder, the series, light-run and coin lamps.
+      std::vector<std::pair<float, float>> later;
+      for (int i = 0; i < d.LadderStepCount; ++i) later.emplace_back(d.LadderLampX[i], d.LadderLampY[i]);
+      if (!m.lever()) {
+        for (int i = 0; i < std::max<int>(1, d.SeriesLampCount); ++i) later.emplace_back(d.SeriesLampX[i], d.SeriesLampY[i]);
+        for (int i = 0; i < d.LightTargetCount; ++i) later.emplace_back(d.LightTargetX[i], d.LightTargetY[i]);
+      }
+      for (const auto& [x, y] : later) EXPECT_EQ(alpha(x, y), 0) << c.folder << " " << x << ", " << y << (low ? " LOW" : "");
+      // Printed, and so writing depth, beside them (the disc machine's lamps
+      // stand on the risk panels, which the glass only tints).
+      const int beside = alpha(d.LadderLampX[0], d.LadderLampY[0] - 4.9f);
+      EXPECT_GT(beside, 0) << c.folder;
+      if (m.lever()) {
+        EXPECT_EQ(beside, 255);
+      }
+      EXPECT_EQ(alpha(c.glass.x0 + 2, (c.glass.y0 + c.glass.y1) / 2), 255) << c.folder;
+    }
+  }
+}

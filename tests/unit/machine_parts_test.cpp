@@ -4,8 +4,10 @@
 // records say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "game/u_MainGame.h"
 #include "game/u_PartDraw.h"
 #include "game/u_Play.h"
+#include "platform/files.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"
@@ -773,40 +776,44 @@ constexpr int kLeverRecord = 19, kCoinSlotRecord = 20, kCashOutRecord = 21, kPla
 
 struct Clickable {
   int record;
+  std::size_t slot;
   platform::D3DXVECTOR3 at;
 };
 
-// The clickable parts the scene draws for the loaded definition, where they stand.
+// The clickable parts the scene draws for the loaded definition: record,
+// model slot and where the part stands.
 std::vector<Clickable> ClickableParts() {
   const auto& s = MachineState;
   const auto& n = NudgeState;
   std::vector<Clickable> out;
-  auto button = [&](int record, std::size_t b) { out.push_back({record, {s.ButtonX[b], s.ButtonY[b], s.ButtonZ}}); };
-  out.push_back({kCoinSlotRecord, {s.CoinSlotX[0], s.CoinSlotY[0], s.CoinSlotZ[0]}});
-  out.push_back({kCashOutRecord, {s.CashOutX[0], s.CashOutY[0], s.CashOutZ[0]}});
+  auto button = [&](int record, std::size_t slot, std::size_t b) {
+    out.push_back({record, slot, {s.ButtonX[b], s.ButtonY[b], s.ButtonZ}});
+  };
+  out.push_back({kCoinSlotRecord, 9, {s.CoinSlotX[0], s.CoinSlotY[0], s.CoinSlotZ[0]}});
+  out.push_back({kCashOutRecord, 2, {s.CashOutX[0], s.CashOutY[0], s.CashOutZ[0]}});
   if (s.HasRiskLadder != 0) {
-    button(5, 5);
-    if (s.TwoRiskButtons != 0) button(6, 6);
+    button(5, 6, 5);
+    if (s.TwoRiskButtons != 0) button(6, 6, 6);
   }
   if (s.IsLeverMachine != 0) {
-    out.push_back({kLeverRecord, {0, 0, 0}});
+    out.push_back({kLeverRecord, 8, {0, 0, 0}});
     for (std::size_t i = 0; i < s.HoldButtonCount; ++i) {
-      if (std::fabs(s.ButtonX[i]) > 0.01f || std::fabs(s.ButtonY[i]) > 0.01f) button(static_cast<int>(i), i);
+      if (std::fabs(s.ButtonX[i]) > 0.01f || std::fabs(s.ButtonY[i]) > 0.01f) button(static_cast<int>(i), 5, i);
     }
-    if (s.HasStartButton != 0) button(7, 7);
-    button(kPlayCoinRecord, 8);
-    if (n.MaxNudges > 0 && !n.NudgeAutoEnd) out.push_back({8, {n.NudgeLampX[0], n.NudgeLampY[0], n.NudgeLampZ[0]}});
+    if (s.HasStartButton != 0) button(7, 6, 7);
+    button(kPlayCoinRecord, 6, 8);
+    if (n.MaxNudges > 0 && !n.NudgeAutoEnd) out.push_back({8, 4, {n.NudgeLampX[0], n.NudgeLampY[0], n.NudgeLampZ[0]}});
     for (std::size_t i = 0; i < s.LeverReelCount && n.MaxNudges > 0; ++i) {
       if (std::fabs(n.NudgeButtonX[i]) > 0.1f) {
-        out.push_back({static_cast<int>(9 + i), {n.NudgeButtonX[i], n.NudgeButtonY[i], n.NudgeButtonZ[i]}});
+        out.push_back({static_cast<int>(9 + i), 20, {n.NudgeButtonX[i], n.NudgeButtonY[i], n.NudgeButtonZ[i]}});
       }
       if (std::fabs(n.NudgeButton2X[i]) > 0.1f) {
-        out.push_back({static_cast<int>(14 + i), {n.NudgeButton2X[i], n.NudgeButton2Y[i], n.NudgeButton2Z[i]}});
+        out.push_back({static_cast<int>(14 + i), 21, {n.NudgeButton2X[i], n.NudgeButton2Y[i], n.NudgeButton2Z[i]}});
       }
     }
   } else {
-    for (std::size_t i = 0; i < std::min<std::size_t>(s.HoldButtonCount, 3); ++i) button(static_cast<int>(i), i);
-    if (s.HasRiskLadder != 0 && s.HasLightRun != 0) button(7, 7);
+    for (std::size_t i = 0; i < std::min<std::size_t>(s.HoldButtonCount, 3); ++i) button(static_cast<int>(i), 5, i);
+    if (s.HasRiskLadder != 0 && s.HasLightRun != 0) button(7, 6, 7);
   }
   return out;
 }
@@ -1012,3 +1019,105 @@ TEST_F(Counting, LeverLedsClampTheHundredsAndTheTrayStopsAt255) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- picks on the built meshes
+
+// The shipped machines from the built data set on the recording device, the
+// game camera at the cash-out yaw.
+class BuiltMachinePicks : public testsupport::HeadlessEngine, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void SetUp() override {
+    StartEngine();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
+    testsupport::ResetGameState();
+  }
+  ~BuiltMachinePicks() override {
+    testsupport::ResetGameState();
+    if (!previous_.empty()) std::filesystem::current_path(previous_);
+    shell::GameMode = shell::gmPlay;
+  }
+
+  void Load(const std::string& file) {
+    testsupport::LoadShippedMachine(file);
+    CameraOrbit.OrbitYaw = static_cast<float>(MachineState.CashOutMinYaw);
+    MainGame.PlaceOrbitCamera();
+  }
+
+  // A ray through a screen pixel of the game camera (back buffer 1024 x 768).
+  static engine::TPickRay RayAt(int x, int y) {
+    return engine::PickRayThrough(x, y, 1024, 768, engine::Camera->View, engine::Camera->Projection);
+  }
+  static bool Pixel(const platform::D3DXVECTOR3& p, int& x, int& y) {
+    const auto ndc = platform::D3DXVec3TransformCoord(p, engine::Camera->View * engine::Camera->Projection);
+    x = static_cast<int>(std::lround((ndc.x + 1) / 2 * 1024));
+    y = static_cast<int>(std::lround((1 - ndc.y) / 2 * 768));
+    return x >= 0 && x < 1024 && y >= 0 && y < 768;
+  }
+
+  // A pixel inside the part as placed: the projected centre of its largest
+  // triangle on the screen that the part's own pick confirms.
+  static bool PartPixel(const Clickable& c, int& px, int& py) {
+    engine::TKWModel* model = SlotModel(c.slot);
+    if (model == nullptr) return false;
+    platform::D3DMATRIX m;
+    engine::MakeWorldMatrix(m, c.at.x, c.at.y, c.at.z, 0, 0, 0);
+    model->SetMatrix(m);
+    struct Candidate {
+      float area;
+      platform::D3DXVECTOR3 centre;
+    };
+    std::vector<Candidate> candidates;
+    const auto vp = engine::Camera->View * engine::Camera->Projection;
+    for (const auto& o : model->Objects) {
+      for (std::size_t t = 0; t + 2 < o->Indices.size(); t += 3) {
+        std::array<platform::D3DXVECTOR3, 3> w;
+        std::array<platform::D3DXVECTOR3, 3> sc;
+        for (std::size_t k = 0; k < 3; ++k) {
+          const auto& v = o->Vertices.at(o->Indices[t + k]);
+          w[k] = platform::D3DXVec3TransformCoord({v.X, v.Y, v.Z}, o->WorldMatrix);
+          sc[k] = platform::D3DXVec3TransformCoord(w[k], vp);
+        }
+        const float area = std::fabs((sc[1].x - sc[0].x) * (sc[2].y - sc[0].y) - (sc[2].x - sc[0].x) * (sc[1].y - sc[0].y));
+        candidates.push_back({area, (w[0] + w[1] + w[2]) * (1.0f / 3.0f)});
+      }
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.area > b.area; });
+    for (const Candidate& cand : candidates) {
+      if (!Pixel(cand.centre, px, py)) continue;
+      engine::TPickHit hit;
+      if (model->Pick(true, RayAt(px, py), -1, &hit)) return true;
+    }
+    return false;
+  }
+
+  std::filesystem::path previous_;
+};
+
+TEST_P(BuiltMachinePicks, ARayThroughEachClickablePartSetsItsRecordAndNoOther) {
+  const std::string file = GetParam();
+  const std::string name = file.substr(0, file.size() - 4);
+  if (!platform::FileExists("MESHES\\" + name + "\\AUTOMAT.R7M")) GTEST_SKIP() << "no meshes of " << name << " yet";
+  Load(file);
+  auto& s = MachineState;
+  s.Credit = s.CreditTarget = 100;  // the first cash-out button counts with credit
+  s.ReelLamps = {1, 1, 1, 0};
+  const auto parts = ClickableParts();
+  ASSERT_GE(parts.size(), 4u);
+  for (const Clickable& c : parts) {
+    int x = 0, y = 0;
+    ASSERT_TRUE(PartPixel(c, x, y)) << "record " << c.record << ": slot " << c.slot << " shows nowhere";
+    engine->PickRay = RayAt(x, y);
+    MainGame.RenderMachine();
+    std::vector<int> expected(23, 0);
+    expected[static_cast<std::size_t>(c.record)] = 1;
+    EXPECT_EQ(PointerRecords(), expected) << "record " << c.record << " at pixel " << x << ", " << y;
+  }
+  // A ray past the machine, through the top corner of the screen.
+  engine->PickRay = RayAt(2, 2);
+  MainGame.RenderMachine();
+  EXPECT_EQ(PointerRecords(), std::vector<int>(23, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, BuiltMachinePicks, ::testing::Values("CROWN.txt", "COMET.txt"),
+                         [](const auto& info) { return std::string(info.param).substr(0, 5); });

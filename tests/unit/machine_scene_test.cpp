@@ -20,7 +20,6 @@
 #include "tools/lib/machine_art.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"
-#include "tests/support/machine_select.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/scene_fixtures_engine.h"
 
@@ -463,10 +462,7 @@ class DataSetScene : public testsupport::HeadlessEngine {
 TEST_F(DataSetScene, ARayThroughAReelOrDiscOfTheBuiltMeshesPicksItAlone) {
   for (const char* machine : {"CROWN.txt", "COMET.txt"}) {
     SCOPED_TRACE(machine);
-    MainGame.InitDefaults();
-    testsupport::SelectDataSetMachine(machine);
-    MainGame.LoadMachineAssets(true, true);
-    MainGame.ApplyCameraSettings();
+    testsupport::LoadShippedMachine(machine);
     auto& s = MachineState;
     for (std::size_t k = 0; k < 3; ++k) SetReelAngleFromStop(static_cast<int>(k));
     shell::GameMode = shell::gmLikelihood;

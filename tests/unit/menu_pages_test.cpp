@@ -635,7 +635,7 @@ TEST_F(MenuPages, PageBackgrounds) {
       {"font 0 value click fades the texts", 7, 7, 3, 0, 0, 0, "G-2.R7G", {}, 4, {}},
       {"escape to the exit question", 1, 99, 0, 0, 1, 0, "G-1.R7G", {"GRAPHICS\\G-99.R7G"}, 3, {}},
       {"a transition runs", 1, 2, 3, 0, 0, 1, "G-1.R7G", {}, 1, {}},
-      {"game page", 49, 50, 2, 1, 0, 0, "G-49.R7G", {}, 0, {"ShowMachinePreview"}},
+      {"game page", 49, 50, 2, 1, 0, 0, "G-49.R7G", {"GRAPHICS\\000WAL.R7G"}, 3, {"ShowMachinePreview"}},
       {"info page", 3, 10, 2, 0, 0, 0, "G-2.R7G", {"GRAPHICS\\DEFAULT.R7G"}, 3, {}},
   };
   for (const Case& c : cases) {

@@ -207,13 +207,22 @@ Scene GlassScene(const art::Rect& g, const Region& r) {
   return One("GLASS", InRegion(Quad({g.x0, g.y0, 0}, {g.x1 - g.x0, 0, 0}, {0, g.y1 - g.y0, 0}), r));
 }
 
-Scene BackScene(const art::Rect& g) {
-  return One("BACK", Quad({g.x0, g.y0, 0}, {g.x1 - g.x0, 0, 0}, {0, g.y1 - g.y0, 0}));
+// The back panel; with a window, also the walls of the box behind it,
+// reaching forward to the glass (depth: how far in front of the panel).
+Scene BackScene(const art::Rect& g, const art::Rect* window = nullptr, float depth = 0) {
+  Mesh m = Quad({g.x0, g.y0, 0}, {g.x1 - g.x0, 0, 0}, {0, g.y1 - g.y0, 0});
+  if (window != nullptr) {
+    const art::Rect& w = *window;
+    Mesh box = OpenBox({w.x0, w.y0, -depth}, {w.x1, w.y1, 0}, false, true, true, false);
+    for (auto& f : box.faces) std::swap(f[1], f[2]);  // seen from inside
+    m.Append(Squeezed(box, 0, 0.9f, 1, 1));
+  }
+  return One("BACK", m);
 }
 
 // A cash-out button: a box on the front or on a side, red face all round.
 Scene CashOutScene(const Region& r) {
-  Mesh m = Box({-1.6f, -2.6f, -2.6f}, {1.6f, 2.6f, 2.6f});
+  Mesh m = Box({-2.2f, -4, -4}, {2.2f, 4, 4});
   return One("BUTTON", InRegion(m, r));
 }
 
@@ -245,10 +254,11 @@ Scene LeverCabinet() {
   deck.Append(Box({26, -76, -22}, {28, -66, -9}));
   c.Add("DECK", deck, atlas::kLeverDeck);
   // Chrome: the glass frame, the deck's edge, the lever hub.
-  Mesh trim = Frame(g, 1.8f, -12.2f, 1.2f);
+  // The glass's bezel closes the gap to the cabinet's face.
+  Mesh trim = Frame(g, 1.8f, -9, 3.6f);
   trim.Append(Box({-56.5f, -29, -18}, {56.5f, -27, -16.5f}));
   trim.Append(Box({-56.5f, -57, -18}, {56.5f, -55, -16.5f}));
-  trim.Append(Box({56, -14, 18}, {59, -2, 30}));
+  trim.Append(Box({56, -14, 2}, {60, -2, 14}));
   c.Add("TRIM", trim, atlas::kLeverChrome);
   // The sign box above, the jackpot sign in its face.
   Mesh top = Box({-50, 66, -7}, {50, 104, 40});
@@ -265,7 +275,7 @@ Scene JackpotSignScene() {
 // the player at frame 50.
 Scene LeverScene() {
   Scene s;
-  const D3DXVECTOR3 hinge(60, -8, 24);
+  const D3DXVECTOR3 hinge(61, -8, 8);
   const float length = 36;
   SceneObject arm = Object("ARM", InRegion(Cylinder({0, 0, 0}, {0, length, 0}, 1.1f, 16, true), atlas::kLeverChrome));
   arm.positionKeys = {{0, hinge}};
@@ -332,7 +342,9 @@ void BuildLever(const BuildContext& ctx, const Machine& m) {
   Store(ctx, f, "CASHOUT", CashOutScene(atlas::kLeverCashOut));
   Store(ctx, f, "PLAYCOIN", PlayCoinScene(m));
   Store(ctx, f, "TASTER", CapScene(art::kLeverHold));
-  Store(ctx, f, "RUCKWAND", BackScene(art::kLeverGlass));
+  const art::Rect reels{art::kLeverReelWindow.x0 - 1, art::kLeverReelWindow.y0 - 1, art::kLeverReelWindow.x1 + 1,
+                        art::kLeverReelWindow.y1 + 1};
+  Store(ctx, f, "RUCKWAND", BackScene(art::kLeverGlass, &reels, m.def.BackPanelZ - m.def.GlassZ - 0.5f));
   Store(ctx, f, "HEBEL", LeverScene());
   Store(ctx, f, "SPWALZE", ReelScene(m));
   Store(ctx, f, "NUDGEUP", CapScene(art::kNudgeButton));
@@ -355,7 +367,7 @@ Scene DiscCabinet() {
   body.Append(Quad({-74, g.y1, -9}, {148, 0, 0}, {0, 90 - g.y1, 0}));
   c.Add("BODY", body, atlas::kDiscLacquer);
   c.Add("DECK", Box({-74, -58, -16.5f}, {74, -30, -9}), atlas::kDiscDeck);
-  Mesh trim = Frame(g, 1.6f, -12.2f, 1.2f);
+  Mesh trim = Frame(g, 1.6f, -9, 3.6f);
   trim.Append(Box({-74.5f, -31, -17.5f}, {74.5f, -29, -16}));
   trim.Append(Box({-74.5f, -59, -17.5f}, {74.5f, -57, -16}));
   trim.Append(Box({-75, 88, -10}, {75, 91, 51}));
@@ -377,7 +389,7 @@ void BuildDisc(const BuildContext& ctx, const Machine& m) {
   Store(ctx, f, "WAND", WallScene());
   Store(ctx, f, "AUTOMAT", DiscCabinet());
   Store(ctx, f, "GLAS", GlassScene(art::kDiscGlass, atlas::kDiscGlassFront));
-  Store(ctx, f, "RISKINFO", One("PANEL", Face(art::kRiskInfo)));
+  Store(ctx, f, "RISKINFO", One("PANEL", Face(art::kRiskInfoPanel)));
   Store(ctx, f, "GELDFACH", MoneyTrayScene());
   Store(ctx, f, "RISIKO", CapScene(art::kRiskButton));
   Store(ctx, f, "TASTER", CapScene(art::kDiscStop));

@@ -96,18 +96,18 @@ std::vector<GlassWindow> LeverWindows(const Machine& m) {
 std::vector<GlassWindow> DiscWindows(const Machine& m) {
   const game::TMachineState& d = m.def;
   std::vector<GlassWindow> w;
-  const float half = 4.2f;
+  // The outer discs' windows show their neighbours' halves, the middle one less.
   for (int i = 0; i < 3; ++i) {
-    const float cx = d.ReelX[i], cy = d.ReelY[i];
+    const float cx = d.ReelX[i], cy = d.ReelY[i], half = i == 1 ? 5.0f : 8.0f;
     const Rect r = i == 1 ? Rect{cx - half, cy - kDiscOuter + 0.5f, cx + half, cy - kDiscInner - 0.5f}
                           : Rect{cx - half, cy + kDiscInner + 0.5f, cx + half, cy + kDiscOuter - 0.5f};
     w.push_back({r, 0.06f, false});
   }
   w.push_back({Around(-56, 22, kRiskInfo, 1), 0.12f, false});
   w.push_back({Around(56, 22, kRiskInfo, 1), 0.12f, false});
-  for (int k = 0; k < 3; ++k) w.push_back({Around(d.DisplayX[k], d.DisplayY[k], {kDrumWidth - 0.6f, 4.2f}, 1), 0.1f, false});
-  w.push_back({Around(d.DisplayX[3], d.DisplayY[3], {kDrumWidth - 0.6f, 4.2f}, 1), 0.1f, false});
-  w.push_back({Around(d.DisplayX[4], d.DisplayY[4], {kBigDrumWidth - 0.6f, 4.2f}, 1), 0.1f, false});
+  for (int k = 0; k < 3; ++k) w.push_back({Around(d.DisplayX[k], d.DisplayY[k], {kDrumWidth - 0.8f, 5.0f}, 1), 0.1f, false});
+  w.push_back({Around(d.DisplayX[3], d.DisplayY[3], {kDrumWidth - 0.8f, 5.0f}, 1), 0.1f, false});
+  w.push_back({Around(d.DisplayX[4], d.DisplayY[4], {kBigDrumWidth - 0.8f, 5.6f}, 1), 0.1f, false});
   for (int i = 0; i < d.SpecialLampsInUse && i < game::kSpecialLampMax; ++i) {
     const Size s = d.SpecialLampMesh[i] == 2 ? kSpecialLampWide : kSpecialLamp;
     w.push_back({Around(d.SpecialLampX[i], d.SpecialLampY[i], s, 0.92f), 0.1f, d.SpecialLampMesh[i] == 0});

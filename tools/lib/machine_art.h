@@ -45,8 +45,8 @@ inline constexpr float kDiscRadius = 34;
 // Disc rings: the outer discs carry the top symbol on the outer ring and the
 // bottom one on the inner ring; the middle disc one symbol over both.
 inline constexpr float kDiscInner = 15, kDiscMiddle = 24.5f, kDiscOuter = 34;
-inline constexpr float kDrumRadius = 2.6f, kDrumWidth = 4.4f;
-inline constexpr float kBigDrumRadius = 3.3f, kBigDrumWidth = 5.0f;
+inline constexpr float kDrumRadius = 6.4f, kDrumWidth = 5.6f;
+inline constexpr float kBigDrumRadius = 7.4f, kBigDrumWidth = 6.2f;
 inline constexpr Size kLeverHold{11, 11};
 inline constexpr Size kDiscStop{12.6f, 8.4f};
 inline constexpr Size kRiskButton{11, 11};
@@ -61,7 +61,8 @@ inline constexpr Size kSpecialLampWide{9.5f, 5.8f};
 inline constexpr Size kCoinLamp{3.2f, 3.2f};
 inline constexpr Size kLedDigit{4.9f, 7};
 inline constexpr Size kLedCentDigit{3.9f, 5.6f};
-inline constexpr Size kRiskInfo{16, 72};
+inline constexpr Size kRiskInfo{16, 72};      // its window in the glass
+inline constexpr Size kRiskInfoPanel{20, 76};  // the panel, reaching under the glass around it
 inline constexpr float kCoinRadius = 2.7f;
 inline constexpr float kPlayCoinRadius = 3.0f;
 
