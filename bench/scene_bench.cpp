@@ -19,6 +19,7 @@
 #include "platform/recording_audio.h"
 #include "platform/recording_device.h"
 #include "shell/variables/u_Variables.h"
+#include "tests/support/machine_select.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ bool SelectMachine(benchmark::State& state, const char* file) {
     return false;
   }
   try {
-    shell::MachineList = {file};
-    shell::MachineIndex = 0;
-    shell::TextureQuality = 0;
-    shell::MaxTextureWidth = 2048;
-    shell::GameMode = shell::gmPlay;
-    shell::CurrentPage = shell::mpGameStart;
-    game::ReadSelectedMachineDefinition();
+    testsupport::SelectDataSetMachine(file);
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
     return false;

@@ -10,6 +10,7 @@
 #include "game/u_MachineState.h"
 #include "game/u_Play.h"
 #include "shell/variables/u_Variables.h"
+#include "tests/support/machine_select.h"
 
 namespace testsupport {
 
@@ -50,13 +51,7 @@ void ResetGameState() {
 
 void LoadShippedMachine(const std::string& file) {
   game::MainGame.InitDefaults();
-  shell::MachineList = {file};
-  shell::MachineIndex = 0;
-  shell::TextureQuality = 0;
-  shell::MaxTextureWidth = 2048;
-  shell::GameMode = shell::gmPlay;
-  shell::CurrentPage = shell::mpGameStart;
-  game::ReadSelectedMachineDefinition();
+  SelectDataSetMachine(file);
   game::MainGame.LoadMachineAssets(true, true);
   game::MainGame.ApplyCameraSettings();
   game::MainGame.StartNewGame();

@@ -17,6 +17,9 @@
 #include "game/u_Reels.h"
 #include "game/u_SceneHelpers.h"
 #include "shell/variables/u_Variables.h"
+#include "tools/lib/machine_art.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/machine_fixtures.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/scene_fixtures_engine.h"
 
@@ -436,6 +439,55 @@ TEST_F(MachineScene, WithoutAReflectionPictureTheReflectionStageStaysOff) {
     if (l.find("+SPHERE2") != std::string::npos) ++sphere2;
   }
   EXPECT_GT(sphere2, 0);  // the glass's reflection still shows
+}
+
+// The same on the built meshes of the data set: a ray through each reel's
+// line (lever) or each disc's window with the game camera picks that one.
+class DataSetScene : public testsupport::HeadlessEngine {
+ protected:
+  void SetUp() override {
+    testsupport::ResetGameState();
+    StartEngine();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
+  }
+  void TearDown() override {
+    testsupport::ResetGameState();
+    std::filesystem::current_path(previous_);
+    shell::GameMode = shell::gmPlay;
+  }
+  std::filesystem::path previous_;
+};
+
+TEST_F(DataSetScene, ARayThroughAReelOrDiscOfTheBuiltMeshesPicksItAlone) {
+  for (const char* machine : {"CROWN.txt", "COMET.txt"}) {
+    SCOPED_TRACE(machine);
+    testsupport::LoadShippedMachine(machine);
+    auto& s = MachineState;
+    for (std::size_t k = 0; k < 3; ++k) SetReelAngleFromStop(static_cast<int>(k));
+    shell::GameMode = shell::gmLikelihood;
+    const auto& cam = *engine::Camera;
+    const platform::D3DXMATRIX viewProj = cam.View * cam.Projection;
+    constexpr int kW = 1024, kH = 768;
+    auto rayAt = [&](float x, float y, float z) {
+      const auto ndc = platform::D3DXVec3TransformCoord({x, y, z}, viewProj);
+      engine->PickRay = engine::PickRayThrough(static_cast<int>((ndc.x + 1) / 2 * kW),
+                                               static_cast<int>((1 - ndc.y) / 2 * kH), kW, kH, cam.View,
+                                               cam.Projection);
+    };
+    // Above the middle of the outer discs, below the middle disc's centre.
+    const float window = (tools::art::kDiscInner + tools::art::kDiscOuter) / 2;
+    const float dy[3] = {s.IsLeverMachine != 0 ? 0 : window, s.IsLeverMachine != 0 ? 0 : -window,
+                         s.IsLeverMachine != 0 ? 0 : window};
+    for (std::size_t k = 0; k < 3; ++k) {
+      rayAt(s.ReelX[k], s.ReelY[k] + dy[k], s.ReelZ[k]);
+      MainGame.RenderMachine();
+      for (std::size_t f = 25; f < 30; ++f) EXPECT_EQ(s.PickFlags[f], f == 25 + k) << "reel " << k << " flag " << f;
+    }
+    rayAt(s.ReelX[0] - 300, s.ReelY[0], s.ReelZ[0]);
+    MainGame.RenderMachine();
+    for (std::size_t f = 25; f < 30; ++f) EXPECT_EQ(s.PickFlags[f], 0) << f;
+  }
 }
 
 // ---- Empty slots -------------------------------------------------------------
