@@ -19,6 +19,7 @@
 #include "shell/variables/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/shipped_scene.h"
 
 namespace {
 
@@ -26,57 +27,17 @@ using namespace game;
 using platform::D3DXVECTOR3;
 using platform::UINT;
 
-constexpr UINT kW = 1024, kH = 768;
-
 struct Lamp {
   std::string what;
   D3DXVECTOR3 at;
 };
 
-class MachineLamps : public ::testing::TestWithParam<const char*> {
+class MachineLamps : public testsupport::ShippedScene {
  protected:
-  static void SetUpTestSuite() { window_ = new testsupport::GlTestWindow(static_cast<int>(kW), static_cast<int>(kH)); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
-    testsupport::ResetGameState();
-    engine_ = std::make_unique<engine::TKWEngine>();
-    ASSERT_EQ(window_->CreateDevice(engine_->Device, kW, kH), platform::D3D_OK);
-    engine::Camera = std::make_unique<engine::TCamera>(engine_->Device);
-    engine::Camera->SetProjection(platform::D3DX_PI / 4, static_cast<float>(kW) / kH, 1, 1000);
-    engine_->RestoreDeviceObjects();
-    engine_->ElapsedTime = 0.02f;
-  }
-  void TearDown() override {
-    testsupport::ResetGameState();
-    engine::Camera.reset();
-    engine_.reset();
-    if (!previous_.empty()) std::filesystem::current_path(previous_);
-    shell::GameMode = shell::gmPlay;
-  }
-
-  testsupport::Capture Shot(const std::string& name) {
-    auto& d = *engine_->Device;
-    d.Clear({}, platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-    d.BeginScene();
-    MainGame.RenderMachine();
-    d.EndScene();
-    auto shot = testsupport::CaptureBackBuffer(d, name);
-    d.Present();
-    return shot;
-  }
-
   // Mean brightness of a 5 x 5 patch about where a point lands on the screen.
   static int Brightness(const testsupport::Capture& c, const D3DXVECTOR3& p) {
-    const auto ndc = platform::D3DXVec3TransformCoord(p, engine::Camera->View * engine::Camera->Projection);
-    const int cx = static_cast<int>((ndc.x + 1) / 2 * kW);
-    const int cy = static_cast<int>((1 - ndc.y) / 2 * kH);
+    int cx = 0, cy = 0;
+    Project(p.x, p.y, p.z, cx, cy);
     if (cx < 2 || cy < 2 || cx >= static_cast<int>(kW) - 2 || cy >= static_cast<int>(kH) - 2) return -1;
     long sum = 0;
     for (int y = cy - 2; y <= cy + 2; ++y) {
@@ -88,12 +49,7 @@ class MachineLamps : public ::testing::TestWithParam<const char*> {
     return static_cast<int>(sum / 250);
   }
 
-  static testsupport::GlTestWindow* window_;
-  std::unique_ptr<engine::TKWEngine> engine_;
-  std::filesystem::path previous_;
 };
-
-testsupport::GlTestWindow* MachineLamps::window_ = nullptr;
 
 // Lights every lamp and button the state can light at once (a risk offer
 // with a step reached, nudges, holds, special games, series, a light-run
