@@ -353,41 +353,74 @@ void BM_StartToMainMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToMainMenu)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Peak memory of a run in its own process: loading (the first machine), the
-// second machine loaded from the chooser, one game of it, the end.
+// The run of BM_PeakMemory: loading (the first machine), the second machine
+// loaded as the chooser loads it, its games, the end. 0 when a game started
+// and the program ended through its shut-down.
+int PeakMemoryRun() {
+  platform::SetMessageBoxInteractive(false);
+  BenchFolder folder;
+  testsupport::FrameInput::State input;
+  shell::TProgramServices s = HeadlessProgramServices(input);
+  s.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
+  testsupport::FakeClock clock;
+  s.Clock = &clock;
+  int inGame = 0;
+  bool started = false;
+  s.BeforeFrame = [&](std::uint64_t frame) {
+    clock.Advance(20);
+    ClearRecords();
+    if (frame > 20000) shell::QuitRequested = 1;
+    if (inGame == 0 && shell::GameMode == shell::gmMenu && screen::TransitionKind == 0) {
+      StartGame(1);
+      inGame = 1;
+    } else if (inGame > 0) {
+      ++inGame;
+      auto& m = game::MachineState;
+      if (inGame == 40) m.Credit = m.CreditTarget = 1000;
+      if (m.PlayState == game::lsLeverPull) started = true;
+      input.keys[57] = (inGame / 5) % 2 != 0 ? 0x80 : 0;  // Space, pressed again and again
+      if (inGame == 3000) shell::QuitRequested = 1;
+    }
+  };
+  ResetForRun();
+  const int status = shell::RunProgram(folder.Path(), {}, std::move(s));
+  if (status != 0) return status;
+  return started ? 0 : 3;
+}
+
+constexpr const char* kPeakMemoryChild = "SLOT_BENCH_PEAK_MEMORY_RUN";
+constexpr int kPeakMemoryRunOk = 17;  // the child's status when its run went through
+
+// Peak memory of that run in a fresh process of this benchmark program, so
+// that nothing of the benchmarks before it counts.
 void BM_PeakMemory(benchmark::State& state) {
+  if (std::getenv(kPeakMemoryChild) != nullptr) {
+    std::fflush(nullptr);
+    const int status = PeakMemoryRun();
+    ::_exit(status == 0 ? kPeakMemoryRunOk : 1);
+  }
   long maxRssKb = 0;
   int childStatus = -1;
   for (auto _ : state) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      platform::SetMessageBoxInteractive(false);
-      BenchFolder folder;
-      testsupport::FrameInput::State input;
-      shell::TProgramServices s = HeadlessProgramServices(input);
-      s.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
-      testsupport::FakeClock clock;
-      s.Clock = &clock;
-      int inGame = 0;
-      s.BeforeFrame = [&](std::uint64_t frame) {
-        clock.Advance(20);
-        ClearRecords();
-        if (frame > 20000) shell::QuitRequested = 1;
-        if (inGame == 0 && shell::GameMode == shell::gmMenu && screen::TransitionKind == 0) {
-          StartGame(1);
-          inGame = 1;
-        } else if (inGame > 0) {
-          ++inGame;
-          auto& m = game::MachineState;
-          if (inGame == 40) m.Credit = m.CreditTarget = 1000;
-          input.keys[57] = (inGame / 5) % 2 != 0 ? 0x80 : 0;  // Space, pressed again and again
-          if (inGame == 3000) shell::QuitRequested = 1;
-        }
-      };
-      ResetForRun();
-      const int status = shell::RunProgram(folder.Path(), {}, std::move(s));
-      std::fflush(nullptr);
-      ::_exit(inGame > 0 ? status : 3);
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kPeakMemoryChild) + "=1");
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--benchmark_filter=^BM_PeakMemory/";
+    char* argv[] = {exe.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      state.SkipWithError("the run could not be started");
+      return;
     }
     int status = 0;
     rusage usage{};
@@ -395,7 +428,9 @@ void BM_PeakMemory(benchmark::State& state) {
     maxRssKb = usage.ru_maxrss;
     childStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  if (childStatus != 0) state.SkipWithError("the run did not reach a game or did not end cleanly");
+  if (childStatus != kPeakMemoryRunOk) {
+    state.SkipWithError("the run did not play a game or did not end through its shut-down");
+  }
   state.counters["maxrss_MB"] = static_cast<double>(maxRssKb) / 1024.0;
 }
 BENCHMARK(BM_PeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

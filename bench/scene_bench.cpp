@@ -39,6 +39,7 @@ bool SelectMachine(benchmark::State& state, const char* file) {
     shell::TextureQuality = 0;
     shell::MaxTextureWidth = 2048;
     shell::GameMode = shell::gmPlay;
+    shell::CurrentPage = shell::mpGameStart;
     game::ReadSelectedMachineDefinition();
   } catch (const std::exception& e) {
     state.SkipWithError(e.what());
@@ -69,9 +70,12 @@ void FreeModels() {
   game::MachineTextures = {};
 }
 
+// Arguments: the machine, and 1 to draw it behind the chooser (no room or
+// wall, the fixed light).
 void BM_SceneFrameGl(benchmark::State& state) {
   const char* file = kMachines[state.range(0)];
-  state.SetLabel(file);
+  const bool chooser = state.range(1) != 0;
+  state.SetLabel(std::string(file) + (chooser ? " behind the chooser" : " in play"));
   platform::SetMessageBoxInteractive(false);
   auto e = std::make_unique<engine::TKWEngine>();
   e->ScreenWidth = 1024;
@@ -84,6 +88,10 @@ void BM_SceneFrameGl(benchmark::State& state) {
   }
   if (SelectMachine(state, file) && LoadAssets(state)) {
     PlaceCamera();
+    if (chooser) {
+      shell::GameMode = shell::gmMenu;
+      shell::CurrentPage = shell::mpMachineChooser;
+    }
     e->OnRender = [] { game::MainGame.RenderMachine(); };
     for (auto _ : state) e->Render3DEnvironment();
   }
@@ -91,7 +99,7 @@ void BM_SceneFrameGl(benchmark::State& state) {
   e.reset();
   engine::Camera.reset();
 }
-BENCHMARK(BM_SceneFrameGl)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneFrameGl)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One engine on the recording device, no window.
 struct RecordingEngine {

@@ -190,12 +190,14 @@ void ShowCompetitionLines() {
 
 // A money-mode lever machine dims the screen while the credit does not cover
 // the bet, and otherwise darkens the strip of the statistics line at the top.
+// A coin that covers the bet has put the statistics up already: they stay
+// while the credit counts up to it.
 void DrawMoneyModeShade() {
   const auto& s = MachineState;
   if (s.MoneyMode == 0) return;
   const engine::TKWTexture& back = MachineTextures[mtBack];
   if (s.Credit < s.Bet && s.PlayState < lsDebit) {
-    if (screen::MenuLines[1].DrawLength == 0) MainGame.SetHelpLines();
+    if (screen::MenuLines[1].DrawLength == 0 && s.CreditTarget < s.Bet) MainGame.SetHelpLines();
     DrawOverScreen(back, ScreenH(), 0x55000000u);
   } else {
     DrawOverScreen(back, 35.0f * shell::FontScaleY, 0xAA000000u);

@@ -97,6 +97,8 @@ void FitActiveAntiAliasLevel(const engine::TKWEngine& e) {
   }
 }
 
+}  // namespace
+
 // The shell operations the game frames call.
 void InstallGameHooks() {
   game::TGameHooks& h = game::GameHooks;
@@ -108,6 +110,8 @@ void InstallGameHooks() {
     screen::Cursor.Draw(static_cast<std::int8_t>(dx), static_cast<std::int8_t>(dy), scale, colour);
   };
 }
+
+namespace {
 
 int RunEngine(const std::filesystem::path& programFolder, TProgramServices& services) {
   Variables = TVariables();
@@ -240,8 +244,8 @@ void ShutdownCleanup() {
 int RunProgram(const std::filesystem::path& programFolder, std::span<const std::string> args,
                TProgramServices services) {
   CommandLine.assign(args.begin(), args.end());
-  // A fatal finding deep inside a frame unwinds to here.
-  EndProcess = [](int status) { throw platform::ProgramEnd(status, "the program ends"); };
+  // A fatal finding deep inside a frame unwinds to here (until the run ends).
+  auto endBefore = std::exchange(EndProcess, [](int status) { throw platform::ProgramEnd(status, "the program ends"); });
   if (services.Checks) SetCheckServices(*services.Checks);
   CleanShutdown = false;
   TraceState = {};
@@ -264,6 +268,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   BeforeFrame = nullptr;
   game::GameHooks = game::DefaultGameHooks();
   if (services.Checks) SetCheckServices(PlatformCheckServices());
+  EndProcess = std::move(endBefore);
   platform::TraceLine("exit " + std::to_string(status));
   return status;
 }

@@ -48,6 +48,10 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
 // The command-line arguments of the running program (without its name).
 extern std::vector<std::string> CommandLine;
 
+// Points the game's shell hooks (page build, hover and click passes, the
+// drawn cursor) at the menu; the program does it once at start-up.
+void InstallGameHooks();
+
 // The engine's handlers.
 void AppOnRender();
 void AppOnRestoreDeviceObjects();

@@ -17,6 +17,7 @@
 #include "engine/u_kwmodel.h"
 #include "engine/u_texture.h"
 #include "platform/d3dx_math.h"
+#include "tests/support/data_picture.h"
 #include "tests/support/gl_test_window.h"
 #include "tools/lib/atlas_regions.h"
 #include "tools/lib/machine_art.h"
@@ -282,6 +283,50 @@ TEST_F(MachineArtDisplay, LeverMachineIdleSpinningAndLit) {
   LeverState lit = idle;
   lit.lit = true;
   const auto shown = scene(lit, "crown_lit");
+
+  // The win line shows each reel's stop: the patch there is nearest in colour
+  // to a strip cell of the stop's symbol.
+  const auto strips = testsupport::DecodeDataPicture(T + "SCHEIBEN.R7G");
+  ASSERT_TRUE(strips.has_value());
+  auto cellColour = [&](int reel, int p) {
+    const int n = d.PositionsPerReel[reel == 1 ? 1 : 0];
+    const float k = static_cast<float>(strips->w) / 512;
+    const float cu = (static_cast<float>(p) + 0.5f) * tools::atlas::kStripWidth / static_cast<float>(n) * k;
+    const float cv = (tools::atlas::kStripHeight * (static_cast<float>(reel) + 0.5f)) * k;
+    std::array<float, 3> c{};
+    int count = 0;
+    for (int y = static_cast<int>(cv - 8); y <= static_cast<int>(cv + 8); ++y)
+      for (int x = static_cast<int>(cu - 6); x <= static_cast<int>(cu + 6); ++x, ++count)
+        for (int ch = 0; ch < 3; ++ch) c[static_cast<std::size_t>(ch)] += static_cast<float>(strips->Channel(x, y, ch));
+    for (float& v : c) v /= static_cast<float>(count);
+    return c;
+  };
+  for (int reel = 0; reel < d.LeverReelCount; ++reel) {
+    int px = 0, py = 0;
+    Project({d.ReelX[reel], d.ReelY[reel], d.ReelZ[reel] - tools::art::kReelRadius}, px, py);
+    std::array<float, 3> seen{};
+    int count = 0;
+    for (int y = py - 4; y <= py + 4; ++y)
+      for (int x = px - 3; x <= px + 3; ++x, ++count) {
+        const auto c = still.At(static_cast<platform::UINT>(x), static_cast<platform::UINT>(y));
+        seen[0] += static_cast<float>((c >> 16) & 0xFF);
+        seen[1] += static_cast<float>((c >> 8) & 0xFF);
+        seen[2] += static_cast<float>(c & 0xFF);
+      }
+    for (float& v : seen) v /= static_cast<float>(count);
+    int best = -1;
+    float bestDistance = 1e9f;
+    for (int p = 0; p < d.PositionsPerReel[reel == 1 ? 1 : 0]; ++p) {
+      const auto c = cellColour(reel, p);
+      const float dist = std::hypot(c[0] - seen[0], c[1] - seen[1], c[2] - seen[2]);
+      if (dist < bestDistance) {
+        bestDistance = dist;
+        best = p;
+      }
+    }
+    EXPECT_EQ(tools::art::SymbolAt(m, reel, best), tools::art::SymbolAt(m, reel, idle.stops[static_cast<std::size_t>(reel)]))
+        << "reel " << reel << " shows position " << best;
+  }
 
   // A spinning reel is blurred: less spread of brightness on its face.
   int x = 0, y = 0;

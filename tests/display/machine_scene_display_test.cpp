@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,12 +19,14 @@
 #include "game/u_MachineDef.h"
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
+#include "game/u_SpinEvaluation.h"
 #include "platform/d3dx_math.h"
 #include "platform/files.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/shipped_scene.h"
+#include "tools/lib/machine_art.h"
 
 namespace {
 
@@ -51,6 +55,40 @@ class MachineScreens : public testsupport::ShippedScene {
   void Load(const std::string& file) { testsupport::LoadShippedMachine(file); }
 };
 
+// A place on the machine where the win line shows a symbol, and which
+// symbol the spin evaluation reads there.
+struct LinePoint {
+  float x, y, z;
+  std::function<int(const TSpinSymbols&)> symbol;
+};
+
+// Lever reels: the middle of each reel's front. Discs: the windows, above
+// the outer discs' centres (top symbol on the outer ring, bottom on the
+// inner) and below the middle disc's.
+std::vector<LinePoint> LinePoints() {
+  const auto& s = MachineState;
+  auto at = [&s](std::size_t i, float dy) { return std::array<float, 3>{s.ReelX[i], s.ReelY[i] + dy, s.ReelZ[i]}; };
+  std::vector<LinePoint> out;
+  auto add = [&out](std::array<float, 3> p, std::function<int(const TSpinSymbols&)> f) {
+    out.push_back({p[0], p[1], p[2], std::move(f)});
+  };
+  if (s.IsLeverMachine != 0) {
+    add(at(0, 0), [](const TSpinSymbols& y) { return y.A; });
+    add(at(1, 0), [](const TSpinSymbols& y) { return y.B; });
+    add(at(2, 0), [](const TSpinSymbols& y) { return y.C; });
+    return out;
+  }
+  namespace art = tools::art;
+  const float top = (art::kDiscMiddle + art::kDiscOuter) / 2, bottom = (art::kDiscInner + art::kDiscMiddle) / 2;
+  const float middle = (art::kDiscInner + art::kDiscOuter) / 2;
+  add(at(0, top), [](const TSpinSymbols& y) { return y.A; });
+  add(at(0, bottom), [](const TSpinSymbols& y) { return y.D; });
+  add(at(1, -middle), [](const TSpinSymbols& y) { return y.B; });
+  add(at(2, top), [](const TSpinSymbols& y) { return y.C; });
+  add(at(2, bottom), [](const TSpinSymbols& y) { return y.E; });
+  return out;
+}
+
 TEST_P(MachineScreens, IdleSpinningAndBehindTheChooser) {
   const std::string file = GetParam();
   const std::string name = file.substr(0, file.size() - 4);
@@ -61,21 +99,24 @@ TEST_P(MachineScreens, IdleSpinningAndBehindTheChooser) {
   auto& s = MachineState;
   const auto idle = Shot("scene_" + name + "_idle");
 
-  // The middle reel or disc stands in the picture.
+  // The middle reel's line, or the middle disc's window, stands in the picture.
+  const auto points = LinePoints();
+  const LinePoint& mid = points[points.size() / 2];
   int cx = 0, cy = 0;
-  Project(s.ReelX[1], s.ReelY[1], s.ReelZ[1], cx, cy);
+  Project(mid.x, mid.y, mid.z, cx, cy);
   ASSERT_GT(cx, 40);
   ASSERT_LT(cx, static_cast<int>(kW) - 40);
   ASSERT_GT(cy, 40);
   ASSERT_LT(cy, static_cast<int>(kH) - 40);
-  EXPECT_GT(Luma(idle.At(static_cast<UINT>(cx), static_cast<UINT>(cy))), 20) << "the middle reel is dark";
+  EXPECT_GT(Luma(idle.At(static_cast<UINT>(cx), static_cast<UINT>(cy))), 20) << "the middle reel or disc is dark";
 
   // Spinning, the strip is drawn blurred: far less detail along the reel.
   s.ReelSpinning = {1, 1, 1, 1, 1};
   s.SpinAngle = 1.0f;
   const auto spinning = Shot("scene_" + name + "_spinning");
-  const long sharp = VerticalDetail(idle, cx, cy, 8, 30);
-  const long blurred = VerticalDetail(spinning, cx, cy, 8, 30);
+  const int halfH = s.IsLeverMachine != 0 ? 30 : 8;
+  const long sharp = VerticalDetail(idle, cx, cy, 6, halfH);
+  const long blurred = VerticalDetail(spinning, cx, cy, 6, halfH);
   EXPECT_LT(blurred * 10, sharp * 7) << "sharp " << sharp << ", spinning " << blurred;
   s.ReelSpinning = {};
 
@@ -104,17 +145,9 @@ double PatchDifference(const testsupport::Capture& a, const testsupport::Capture
   return sum / n;
 }
 
-// The symbol a lever reel shows on the win line at its stop, as the spin
-// evaluation reads it.
-int LeverLineSymbol(int reel, int stop) {
-  const auto& s = MachineState;
-  const auto v = s.ReelStrips[static_cast<std::size_t>(reel)][static_cast<std::size_t>(stop)];
-  return reel == 1 ? static_cast<int>(v % 100) : static_cast<int>(v / 100);
-}
-
-// At every stop the win-line patch of each reel shows that stop's symbol:
-// stops with the same symbol look alike there, stops with different
-// symbols do not.
+// At every stop each reel's or disc's win-line patch shows the symbol the
+// spin evaluation reads there: stops with the same symbol look alike at
+// that place, stops with different symbols do not.
 TEST_P(MachineScreens, TheWinLineShowsTheStopsSymbol) {
   const std::string file = GetParam();
   const std::string name = file.substr(0, file.size() - 4);
@@ -123,27 +156,28 @@ TEST_P(MachineScreens, TheWinLineShowsTheStopsSymbol) {
   }
   Load(file);
   auto& s = MachineState;
-  if (s.IsLeverMachine == 0) GTEST_SKIP() << "discs: see the disc test";
-  const int stops = s.PositionsPerReel[0];
+  const int stops = *std::max_element(s.PositionsPerReel.begin(), s.PositionsPerReel.begin() + 3);
   std::vector<testsupport::Capture> shots;
+  std::vector<TSpinSymbols> symbols;
   for (int p = 0; p < stops; ++p) {
-    for (int k = 0; k < 3; ++k) {
-      s.StopPositions[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(p % s.PositionsPerReel[static_cast<std::size_t>(k)]);
-      SetReelAngleFromStop(k);
-      ReelSpinAnim[static_cast<std::size_t>(k)].SwingsLeft = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      s.StopPositions[k] = static_cast<std::uint8_t>(p % s.PositionsPerReel[k]);
+      SetReelAngleFromStop(static_cast<int>(k));
+      ReelSpinAnim[k].SwingsLeft = 0;
     }
+    symbols.push_back(ReadSpinSymbols(s));
     shots.push_back(Shot(p == 0 ? "scene_" + name + "_stop0" : std::string()));
   }
-  for (int k = 0; k < 3; ++k) {
-    SCOPED_TRACE("reel " + std::to_string(k));
+  const auto points = LinePoints();
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE("line place " + std::to_string(i));
     int cx = 0, cy = 0;
-    const auto i = static_cast<std::size_t>(k);
-    Project(s.ReelX[i], s.ReelY[i], s.ReelZ[i], cx, cy);
+    Project(points[i].x, points[i].y, points[i].z, cx, cy);
     double maxSame = 0, minOther = 1e9;
-    for (int p = 0; p < stops; ++p) {
-      for (int q = p + 1; q < stops; ++q) {
-        const double d = PatchDifference(shots[static_cast<std::size_t>(p)], shots[static_cast<std::size_t>(q)], cx, cy, 6);
-        if (LeverLineSymbol(k, p) == LeverLineSymbol(k, q)) {
+    for (std::size_t p = 0; p < shots.size(); ++p) {
+      for (std::size_t q = p + 1; q < shots.size(); ++q) {
+        const double d = PatchDifference(shots[p], shots[q], cx, cy, 4);
+        if (points[i].symbol(symbols[p]) == points[i].symbol(symbols[q])) {
           maxSame = std::max(maxSame, d);
         } else {
           minOther = std::min(minOther, d);
@@ -151,6 +185,7 @@ TEST_P(MachineScreens, TheWinLineShowsTheStopsSymbol) {
       }
     }
     EXPECT_LT(maxSame, minOther) << "same symbol differs by up to " << maxSame << ", other symbols by " << minOther;
+    RecordProperty("place" + std::to_string(i), std::to_string(maxSame) + " < " + std::to_string(minOther));
   }
 }
 

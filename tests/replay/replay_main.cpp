@@ -12,6 +12,8 @@
 //   FRAME click left|right|middle  down in this frame, up in the next
 //   FRAME wheel DELTA              one notch is 120
 //   FRAME close                    the window's close request
+//   FRAME line N                   the pointer to the middle of menu line N
+//   FRAME clickline N              the same, and a left click there
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -24,6 +26,7 @@
 #include "platform/recording_audio.h"
 #include "platform/recording_device.h"
 #include "platform/window.h"
+#include "screen/u_MenuLines.h"
 #include "shell/u_Program.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/headless_engine.h"
@@ -120,6 +123,19 @@ int main(int argc, char** argv) {
         if (s.verb == "click") releaseNext.push_back(arg(0));
       } else if (s.verb == "wheel" && s.args.size() == 1) {
         input.wheelPending += std::stoi(arg(0));
+      } else if ((s.verb == "line" || s.verb == "clickline") && s.args.size() == 1) {
+        // The line as this frame's page has laid it out.
+        const int n = std::stoi(arg(0));
+        if (n >= 1 && n <= screen::kLineCount) {
+          const screen::TLine& l = screen::MenuLines[n];
+          mouseX = l.X + l.Width / 2;
+          mouseY = l.Y + l.Height / 2;
+        }
+        queue.Post(TMsg{platform::WM_MOUSEMOVE, 0, platform::MakeMousePos(mouseX, mouseY), 0});
+        if (s.verb == "clickline") {
+          queue.Post(TMsg{ButtonMessage("left", true), 0, platform::MakeMousePos(mouseX, mouseY), 0});
+          releaseNext.push_back("left");
+        }
       } else if (s.verb == "close") {
         queue.Post(TMsg{platform::WM_CLOSE, 0, 0, 0});
       } else {

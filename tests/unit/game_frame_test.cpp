@@ -242,6 +242,15 @@ TEST_F(GameFrame, AMoneyModeLeverMachineWithoutCreditForTheBetShowsTheHelpLines)
   screen::MenuLines[1] = {};
   f->Frame();
   EXPECT_EQ(screen::MenuLines[1].Text, "");
+  // A coin that covers the bet put the statistics up; while the credit counts
+  // up to it the screen stays dimmed but the help lines do not come back.
+  s.Credit = 50;
+  s.CreditTarget = 450;
+  s.MachineTimers[CreditNextStep] = f->Now() + 100000;
+  screen::MenuLines[1] = {};
+  f->Frame();
+  EXPECT_EQ(s.Credit, 50);
+  EXPECT_EQ(screen::MenuLines[1].Text, "");
 }
 
 TEST_F(GameFrame, TheFrameCounterKey) {

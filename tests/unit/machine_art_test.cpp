@@ -4,8 +4,6 @@
 // and the atlas regions are laid out without overlaps, lit ones brighter.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "engine/u_kwmodel.h"
 #include "game/u_MachineDef.h"
 #include "platform/recording_device.h"
+#include "tests/support/data_picture.h"
 #include "tools/lib/atlas_regions.h"
 #include "tools/lib/machine_art.h"
 
@@ -29,32 +28,18 @@ namespace fs = std::filesystem;
 using tools::atlas::Region;
 using platform::D3DXVECTOR3;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> rgba{nullptr, stbi_image_free};
-  float Luma(int x, int y) const {
-    const stbi_uc* p = rgba.get() + (static_cast<std::size_t>(y) * w + x) * 4;
-    return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
-  }
-  // Mean brightness of a region (1/512 units), its rim left out.
-  float Mean(const Region& r) const {
-    const float k = static_cast<float>(w) / 512;
-    double sum = 0;
-    int n = 0;
-    for (int y = static_cast<int>((r.y + r.h * 0.2f) * k); y < static_cast<int>((r.y + r.h * 0.8f) * k); ++y)
-      for (int x = static_cast<int>((r.x + r.w * 0.2f) * k); x < static_cast<int>((r.x + r.w * 0.8f) * k); ++x, ++n)
-        sum += Luma(x, y);
-    return n == 0 ? 0 : static_cast<float>(sum / n);
-  }
-};
+using Picture = testsupport::DataPicture;
+std::optional<Picture> Decode(std::string_view gamePath) { return testsupport::DecodeDataPicture(gamePath); }
 
-std::optional<Picture> Decode(std::string_view gamePath) {
-  const auto bytes = engine::LoadScrambledFile(gamePath);
-  Picture p;
+// Mean brightness of a region (1/512 units), its rim left out.
+float Mean(const Picture& p, const Region& r) {
+  const float k = static_cast<float>(p.w) / 512;
+  double sum = 0;
   int n = 0;
-  p.rgba.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &p.w, &p.h, &n, 4));
-  if (!p.rgba) return std::nullopt;
-  return p;
+  for (int y = static_cast<int>((r.y + r.h * 0.2f) * k); y < static_cast<int>((r.y + r.h * 0.8f) * k); ++y)
+    for (int x = static_cast<int>((r.x + r.w * 0.2f) * k); x < static_cast<int>((r.x + r.w * 0.8f) * k); ++x, ++n)
+      sum += p.Luma(x, y);
+  return n == 0 ? 0 : static_cast<float>(sum / n);
 }
 
 class MachineArt : public ::testing::Test {
@@ -64,14 +49,8 @@ class MachineArt : public ::testing::Test {
     if (!fs::exists(dir / "MESHES" / "WAND.R7M")) GTEST_SKIP() << "the data set is not built";
     previous_ = fs::current_path();
     fs::current_path(dir);
-    platform::D3DPRESENT_PARAMETERS params;
-    params.BackBufferWidth = 640;
-    params.BackBufferHeight = 480;
-    params.BackBufferFormat = platform::D3DFMT_X8R8G8B8;
-    params.Windowed = true;
-    ASSERT_EQ(d3d_.CreateDevice(0, platform::D3DDEVTYPE_HAL, nullptr, platform::D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                                params, host_.Device),
-              platform::D3D_OK);
+    host_.Device = d3d_.CreateWindowedDevice(640, 480);
+    ASSERT_TRUE(host_.Device);
   }
   void TearDown() override {
     if (!previous_.empty()) fs::current_path(previous_);
@@ -229,7 +208,7 @@ TEST_F(MachineArt, LitPicturesOutshineTheirUnlitOnes) {
       if (!lit.lit) continue;
       const auto unlit = std::find_if(regions.begin(), regions.end(), [&](const Region& r) { return r.name == lit.pair; });
       ASSERT_NE(unlit, regions.end()) << lit.name;
-      EXPECT_GT(p.Mean(lit), 1.6f * p.Mean(*unlit)) << atlas << " " << lit.name;
+      EXPECT_GT(Mean(p, lit), 1.6f * Mean(p, *unlit)) << atlas << " " << lit.name;
     }
   };
   namespace a = tools::atlas;
@@ -243,9 +222,9 @@ TEST_F(MachineArt, LitPicturesOutshineTheirUnlitOnes) {
     const auto risk = Decode("TEXTURES\\COMET" + q + "RLICHTER.R7G");
     for (const auto* m : {&comet}) {
       const auto ladder = LadderRegions(*m);
-      for (std::size_t i = 0; i + 1 < ladder.size(); i += 2) EXPECT_GT(risk->Mean(ladder[i + 1]), 1.6f * risk->Mean(ladder[i]));
+      for (std::size_t i = 0; i + 1 < ladder.size(); i += 2) EXPECT_GT(Mean(*risk, ladder[i + 1]), 1.6f * Mean(*risk, ladder[i]));
       for (int k = 0; k < m->def.SeriesLampCount; ++k)
-        EXPECT_GT(risk->Mean(a::SeriesLamp(k, true)), 1.6f * risk->Mean(a::SeriesLamp(k, false))) << k;
+        EXPECT_GT(Mean(*risk, a::SeriesLamp(k, true)), 1.6f * Mean(*risk, a::SeriesLamp(k, false))) << k;
     }
   }
 }
@@ -389,6 +368,45 @@ TEST_F(MachineArt, ClickablePartsFaceTheGameCamera) {
       EXPECT_TRUE(model->Pick(true, {eye, p.at - eye}, -1, &hit));
       // A ray past the part misses it.
       EXPECT_FALSE(model->Pick(true, {eye, p.at + D3DXVECTOR3(0, 90, 0) - eye}, -1, &hit));
+    }
+  }
+}
+
+TEST_F(MachineArt, GlassIsClearWhereLaterPartsStandAndPrintedElsewhere) {
+  namespace a = tools::atlas;
+  struct Case {
+    std::string folder;
+    tools::art::Rect glass;
+    Region region;
+  };
+  for (const Case& c : {Case{"CROWN", tools::art::kLeverGlass, a::kLeverGlassFront},
+                        Case{"COMET", tools::art::kDiscGlass, a::kDiscGlassFront}}) {
+    const auto m = Load(c.folder);
+    const auto& d = m.def;
+    for (const bool low : {false, true}) {
+      const auto p = Decode("TEXTURES\\" + c.folder + (low ? ".LOW" : "") + "\\GLAS.R7P");
+      ASSERT_TRUE(p.has_value());
+      const float k = static_cast<float>(p->w) / 512;
+      auto alpha = [&](float x, float y) {
+        const float u = (x - c.glass.x0) / (c.glass.x1 - c.glass.x0), v = (c.glass.y1 - y) / (c.glass.y1 - c.glass.y0);
+        return p->Alpha(static_cast<int>((c.region.x + u * c.region.w) * k), static_cast<int>((c.region.y + v * c.region.h) * k));
+      };
+      // Drawn after the glass: the risk ladder, the series, light-run and coin lamps.
+      std::vector<std::pair<float, float>> later;
+      for (int i = 0; i < d.LadderStepCount; ++i) later.emplace_back(d.LadderLampX[i], d.LadderLampY[i]);
+      if (!m.lever()) {
+        for (int i = 0; i < std::max<int>(1, d.SeriesLampCount); ++i) later.emplace_back(d.SeriesLampX[i], d.SeriesLampY[i]);
+        for (int i = 0; i < d.LightTargetCount; ++i) later.emplace_back(d.LightTargetX[i], d.LightTargetY[i]);
+      }
+      for (const auto& [x, y] : later) EXPECT_EQ(alpha(x, y), 0) << c.folder << " " << x << ", " << y << (low ? " LOW" : "");
+      // Printed, and so writing depth, beside them (the disc machine's lamps
+      // stand on the risk panels, which the glass only tints).
+      const int beside = alpha(d.LadderLampX[0], d.LadderLampY[0] - 4.9f);
+      EXPECT_GT(beside, 0) << c.folder;
+      if (m.lever()) {
+        EXPECT_EQ(beside, 255);
+      }
+      EXPECT_EQ(alpha(c.glass.x0 + 2, (c.glass.y0 + c.glass.y1) / 2), 255) << c.folder;
     }
   }
 }

@@ -15,6 +15,7 @@
 
 #include "engine/kw_engine.h"
 #include "game/u_GameHooks.h"
+#include "game/u_MachineAssets.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
 #include "platform/message_box.h"
@@ -176,6 +177,11 @@ TEST_F(WholeProgram, CloseOnTheMenuWithoutSlidesEndsAfterOneMoreFrameAndWritesTh
   EXPECT_EQ(ClosedFromWindow, 1);
   EXPECT_TRUE(fs::exists(Datas() / "FIRSTINT.CFG"));
   EXPECT_TRUE(boxes.empty());
+  // The shut-down freed the lists and the machine's models.
+  EXPECT_TRUE(MachineList.empty());
+  EXPECT_TRUE(ResolutionList.empty());
+  EXPECT_TRUE(std::none_of(game::MachineModels.begin(), game::MachineModels.end(),
+                           [](const auto& m) { return m != nullptr; }));
 }
 
 TEST_F(WholeProgram, AQuitSetDuringTheDispatchEndsThatFrameAfterTheBrightnessOverlay) {

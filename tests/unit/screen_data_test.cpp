@@ -3,8 +3,6 @@
 // fit the layouts, and the pictures are what the pages need.
 #include <gtest/gtest.h>
 
-#include <stb_image.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "screen/u_Layout.h"
 #include "screen/u_MenuLines.h"
 #include "screen/u_Shared.h"
+#include "tests/support/data_picture.h"
 #include "tests/support/shipped_data.h"
 
 namespace {
@@ -24,21 +23,8 @@ namespace {
 using namespace screen;
 using platform::Cp1252;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> rgba{nullptr, stbi_image_free};
-  int Alpha(int x, int y) const { return rgba.get()[(static_cast<std::size_t>(y) * w + x) * 4 + 3]; }
-  int Channel(int x, int y, int c) const { return rgba.get()[(static_cast<std::size_t>(y) * w + x) * 4 + c]; }
-};
-
-std::optional<Picture> Decode(std::string_view gamePath) {
-  const auto bytes = engine::LoadScrambledFile(gamePath);
-  Picture p;
-  int n = 0;
-  p.rgba.reset(stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &p.w, &p.h, &n, 4));
-  if (!p.rgba) return std::nullopt;
-  return p;
-}
+using Picture = testsupport::DataPicture;
+std::optional<Picture> Decode(std::string_view gamePath) { return testsupport::DecodeDataPicture(gamePath); }
 
 class DecodingPages : public IFontPageLoader {
  public:

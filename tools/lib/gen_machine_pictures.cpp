@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <atomic>
 #include <future>
+#include <optional>
+#include <thread>
 #include <map>
 #include <string>
 #include <vector>
@@ -412,8 +415,8 @@ constexpr std::uint8_t kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D
 void LedDigit(Image& img, const Box& b, int d) {
   Fill(img, b, [](float, float) { return Hex(0x0A0204); });
   const float w = b.w(), h = b.h(), t = w * 0.12f;
-  const float l = b.x0 + w * 0.24f, r = b.x1 - w * 0.2f, top = b.y0 + h * 0.12f, mid = b.cy(), bot = b.y1 - h * 0.12f;
-  const float slant = w * 0.06f;
+  const float l = b.x0 + w * 0.27f, r = b.x1 - w * 0.27f, top = b.y0 + h * 0.13f, mid = b.cy(), bot = b.y1 - h * 0.13f;
+  const float slant = w * 0.035f;
   auto X = [&](float x, float y) { return x - (y - mid) / (bot - top) * slant * 2; };
   const std::pair<std::pair<float, float>, std::pair<float, float>> seg[7] = {
       {{l, top}, {r, top}}, {{r, top}, {r, mid}}, {{r, mid}, {r, bot}}, {{l, bot}, {r, bot}},
@@ -758,6 +761,17 @@ Image LeverGlass(const Kit& k, const Machine& m) {
   LampTile(img, cash, Hex(0xFF2020), true, false);
   Label(img, k.faces.condensed, "CASH", cash.h() * 0.26f, cash.cx(), cash.cy(), Hex(0x300000));
   Lacquer(img, atlas::kLeverTop, Hex(0x8A1020), Hex(0x30040A));
+  {
+    const Box t = Px(atlas::kLeverTop);
+    for (const float f : {0.04f, 0.96f})
+      img.FillShape([&](float, float y) { return std::abs(y - (t.y0 + t.h() * f)) - 1.2f; }, [&](float, float y) { return Gold((y - t.y0) / t.h()); },
+                    t.x0, t.y0, t.x1, t.y1);
+    for (const float f : {0.14f, 0.86f}) {
+      // The box's face is 2.9 times wider in the model than its region here.
+      const float e = t.h() * 0.5f, ew = e / 2.9f;
+      Stamp(img, k.Emoji(0x1F451, static_cast<int>(e)), t.x0 + t.w() * f - ew / 2, t.cy() - e / 2, ew, e);
+    }
+  }
   Lacquer(img, atlas::kLeverSide, Hex(0xA0122A), Hex(0x3A040E));
   for (const Region& r : atlas::kCoinLamps) LampTile(img, Px(r), r.name == "coin lamp payout" ? Hex(0xFF4020) : Hex(0x40FF40), r.lit, true);
   return img;
@@ -768,11 +782,19 @@ Image DiscGlass(const Kit& k, const Machine& m) {
   GlassInto(img, k, m, art::kDiscGlass, atlas::kDiscGlassFront);
   for (const Region& r : {atlas::kRiskInfoLeft, atlas::kRiskInfoRight}) {
     const Box b = Px(r);
-    Fill(img, b, [&](float x, float y) {
+    Fill(img, b, [&](float, float y) {
       const float t = (y - b.y0) / b.h();
-      const float s = std::sin(x * 0.7f + y * 0.03f) * std::sin(y * 0.11f);
-      return Mix(Mix(Hex(0x302060), Hex(0x0A0620), t), Hex(0xFFFFFF), s > 0.97f ? 0.7f : 0.0f);
+      return Mix(Hex(0x302068), Hex(0x0A0620), t);
     });
+    std::uint32_t seed = static_cast<std::uint32_t>(r.x) * 2654435761u;
+    for (int i = 0; i < 90; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const float sx = b.x0 + static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * b.w();
+      seed = seed * 1664525u + 1013904223u;
+      const float sy = b.y0 + static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * b.h();
+      Glow(img, sx, sy, 2.5f + static_cast<float>(i % 4), Hex(0xFFF4D0, 0.9f));
+    }
+    for (int i = 0; i < 6; ++i) Sparkle(img, b.x0 + b.w() * (0.2f + 0.12f * static_cast<float>(i % 3) * 2), b.y0 + b.h() * (0.15f + 0.14f * static_cast<float>(i)), 7);
     Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y0 + b.h() * 0.06f, Hex(0xFFD040), b.w() * 0.9f);
     Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y1 - b.h() * 0.06f, Hex(0xFFD040), b.w() * 0.9f);
   }
@@ -870,60 +892,64 @@ Image HalfSize(const Image& src) {
   return out;
 }
 
-struct Picture {
-  std::string path;  // "TEXTURES\\CROWN\\GLAS.R7P"
-  Image image;
-  bool low = false;  // also stored at half size in the .LOW folder
-};
-
-void Store(const BuildContext& ctx, const Picture& p) {
-  ctx.Write(p.path, p.image.Png());
-  Preview(p.path, p.image);
+// Stores the picture under its game path ("TEXTURES\\CROWN\\GLAS.R7P").
+void Store(const BuildContext& ctx, const std::string& path, const Image& image) {
+  ctx.Write(path, image.Png());
+  Preview(path, image);
 }
 
 }  // namespace
 
 void BuildMachinePictures(const BuildContext& ctx) {
-  const Kit kit;
-  std::vector<std::function<std::vector<Picture>()>> jobs;
+  // Each picture is painted once and stored under every path that uses it;
+  // the painters run on a few threads, each with its own fonts.
+  struct Task {
+    std::function<Image(const Kit&)> paint;
+    std::vector<std::string> paths;  // a path in a machine's folder also gets its .LOW copy
+  };
+  std::vector<Task> tasks;
+  Task back{[](const Kit&) { return Back(); }, {"TEXTURES\\BACK.R7G"}};
+  Task sphere{[](const Kit&) { return SphereMap(false); }, {"TEXTURES\\SPHERE.R7G"}};
+  Task sphere2{[](const Kit&) { return SphereMap(true); }, {"TEXTURES\\SPHERE2.R7G"}};
+  Task room{[](const Kit&) { return Room(); }, {"TEXTURES\\ROOM.R7G"}};
   for (const std::string_view name : art::kArtMachines) {
-    const std::string f(name);
     const auto m = std::make_shared<Machine>(art::LoadMachine(ctx, name));
-    const std::string t = "TEXTURES\\" + f + "\\";
-    auto one = [t](std::string file, std::function<Image()> paint) {
-      return [t, file, paint] { return std::vector<Picture>{{t + file, paint(), true}}; };
-    };
-    jobs.push_back(one("SCHEIBEN.R7G", [&kit, m] { return m->lever() ? ReelStrips(kit, *m) : DiscFaces(kit, *m); }));
-    jobs.push_back(one("GLAS.R7P", [&kit, m] { return m->lever() ? LeverGlass(kit, *m) : DiscGlass(kit, *m); }));
-    jobs.push_back(one("LICHTER.R7G", [&kit, m] { return m->lever() ? LeverLights(kit, *m) : DiscLights(kit, *m); }));
-    jobs.push_back(one("RLICHTER.R7G", [&kit, m] { return RiskLights(kit, m.get()); }));
-    jobs.push_back(one("BACK.R7G", [] { return Back(); }));
-    jobs.push_back(one("SPHERE.R7G", [] { return SphereMap(false); }));
-    if (m->lever()) {
-      jobs.push_back(one("ROOM.R7G", [] { return Room(); }));
-      jobs.push_back(one("SPHERE2.R7G", [] { return SphereMap(true); }));
-    } else {
-      jobs.push_back(one("RLichtRn.R7G", [&kit, m] { return LightRun(kit, *m); }));
+    const std::string t = "TEXTURES\\" + std::string(name) + "\\";
+    const bool lever = m->lever();
+    tasks.push_back({[m](const Kit& k) { return m->lever() ? ReelStrips(k, *m) : DiscFaces(k, *m); }, {t + "SCHEIBEN.R7G"}});
+    tasks.push_back({[m](const Kit& k) { return m->lever() ? LeverGlass(k, *m) : DiscGlass(k, *m); }, {t + "GLAS.R7P"}});
+    tasks.push_back({[m](const Kit& k) { return m->lever() ? LeverLights(k, *m) : DiscLights(k, *m); }, {t + "LICHTER.R7G"}});
+    tasks.push_back({[m](const Kit& k) { return RiskLights(k, m.get()); }, {t + "RLICHTER.R7G"}});
+    if (!lever) tasks.push_back({[m](const Kit& k) { return LightRun(k, *m); }, {t + "RLichtRn.R7G"}});
+    back.paths.push_back(t + "BACK.R7G");
+    sphere.paths.push_back(t + "SPHERE.R7G");
+    if (lever) {
+      room.paths.push_back(t + "ROOM.R7G");
+      sphere2.paths.push_back(t + "SPHERE2.R7G");
     }
   }
-  jobs.push_back([] { return std::vector<Picture>{{"TEXTURES\\SPHERE.R7G", SphereMap(false)}, {"TEXTURES\\SPHERE2.R7G", SphereMap(true)}}; });
-  jobs.push_back([&kit] { return std::vector<Picture>{{"TEXTURES\\RLICHTER.R7G", RiskLights(kit, nullptr)}}; });
-  jobs.push_back([] { return std::vector<Picture>{{"TEXTURES\\BACK.R7G", Back()}, {"TEXTURES\\ROOM.R7G", Room()}}; });
-  // The emoji cache is shared: the painters run one after another, their PNG
-  // encoding and storing in parallel.
-  std::vector<std::future<void>> writes;
-  for (const auto& job : jobs) {
-    auto pictures = std::make_shared<std::vector<Picture>>(job());
-    writes.push_back(std::async(std::launch::async, [&ctx, pictures] {
-      for (const Picture& p : *pictures) {
-        Store(ctx, p);
-        if (!p.low) continue;
-        const auto slash = p.path.find('\\', 9);
-        Store(ctx, {p.path.substr(0, slash) + ".LOW" + p.path.substr(slash), HalfSize(p.image)});
+  tasks.push_back({[](const Kit& k) { return RiskLights(k, nullptr); }, {"TEXTURES\\RLICHTER.R7G"}});
+  for (Task* shared : {&back, &sphere, &sphere2, &room}) tasks.push_back(std::move(*shared));
+
+  std::atomic<std::size_t> next{0};
+  auto worker = [&] {
+    const Kit kit;
+    for (std::size_t i = next++; i < tasks.size(); i = next++) {
+      const Image image = tasks[i].paint(kit);
+      std::optional<Image> low;
+      for (const std::string& path : tasks[i].paths) {
+        Store(ctx, path, image);
+        const auto slash = path.find('\\', 9);
+        if (slash == std::string::npos) continue;  // a shared fallback, one quality
+        if (!low) low = HalfSize(image);
+        Store(ctx, path.substr(0, slash) + ".LOW" + path.substr(slash), *low);
       }
-    }));
-  }
-  for (auto& w : writes) w.get();
+    }
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::future<void>> workers;
+  for (unsigned i = 0; i < threads; ++i) workers.push_back(std::async(std::launch::async, worker));
+  for (auto& w : workers) w.get();
   ctx.Log("machine textures of CROWN and COMET");
 }
 
