@@ -25,6 +25,7 @@
 #include "shell/variables/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/shipped_scene.h"
 #include "tools/lib/machine_art.h"
 
 namespace {
@@ -33,57 +34,8 @@ using namespace game;
 using platform::D3DCOLOR;
 using platform::UINT;
 
-constexpr UINT kW = 1024, kH = 768;
-
-class MachineScreens : public ::testing::TestWithParam<const char*> {
+class MachineScreens : public testsupport::ShippedScene {
  protected:
-  static void SetUpTestSuite() { window_ = new testsupport::GlTestWindow(static_cast<int>(kW), static_cast<int>(kH)); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
-    testsupport::ResetGameState();
-    engine_ = std::make_unique<engine::TKWEngine>();
-    ASSERT_EQ(window_->CreateDevice(engine_->Device, kW, kH), platform::D3D_OK);
-    engine::Camera = std::make_unique<engine::TCamera>(engine_->Device);
-    engine::Camera->SetProjection(platform::D3DX_PI / 4, static_cast<float>(kW) / kH, 1, 1000);
-    engine_->RestoreDeviceObjects();
-    engine_->ElapsedTime = 0.02f;
-  }
-  void TearDown() override {
-    testsupport::ResetGameState();
-    engine::Camera.reset();
-    engine_.reset();
-    if (!previous_.empty()) std::filesystem::current_path(previous_);
-    shell::GameMode = shell::gmPlay;
-  }
-
-  // The machine as a new game shows it, the camera straight in front.
-  void Load(const std::string& file) { testsupport::LoadShippedMachine(file); }
-
-  testsupport::Capture Shot(const std::string& name) {
-    auto& d = *engine_->Device;
-    d.Clear({}, platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-    d.BeginScene();
-    MainGame.RenderMachine();
-    d.EndScene();
-    auto shot = testsupport::CaptureBackBuffer(d, name);
-    d.Present();
-    return shot;
-  }
-
-  // Where a point of the machine lands on the screen.
-  static void Project(float x, float y, float z, int& px, int& py) {
-    const auto ndc = platform::D3DXVec3TransformCoord({x, y, z}, engine::Camera->View * engine::Camera->Projection);
-    px = static_cast<int>((ndc.x + 1) / 2 * kW);
-    py = static_cast<int>((1 - ndc.y) / 2 * kH);
-  }
-
   static int Luma(D3DCOLOR c) {
     return static_cast<int>(((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF)) / 10;
   }
@@ -100,12 +52,8 @@ class MachineScreens : public ::testing::TestWithParam<const char*> {
     return sum;
   }
 
-  static testsupport::GlTestWindow* window_;
-  std::unique_ptr<engine::TKWEngine> engine_;
-  std::filesystem::path previous_;
+  void Load(const std::string& file) { testsupport::LoadShippedMachine(file); }
 };
-
-testsupport::GlTestWindow* MachineScreens::window_ = nullptr;
 
 // A place on the machine where the win line shows a symbol, and which
 // symbol the spin evaluation reads there.
@@ -119,10 +67,7 @@ struct LinePoint {
 // inner) and below the middle disc's.
 std::vector<LinePoint> LinePoints() {
   const auto& s = MachineState;
-  auto at = [](std::size_t i, float dy) {
-    const auto& m = MachineState;
-    return std::array<float, 3>{m.ReelX[i], m.ReelY[i] + dy, m.ReelZ[i]};
-  };
+  auto at = [&](std::size_t i, float dy) { return std::array<float, 3>{s.ReelX[i], s.ReelY[i] + dy, s.ReelZ[i]}; };
   std::vector<LinePoint> out;
   auto add = [&out](std::array<float, 3> p, std::function<int(const TSpinSymbols&)> f) {
     out.push_back({p[0], p[1], p[2], std::move(f)});

@@ -1,0 +1,74 @@
+// A fixture for display tests of the shipped machines: the built data set as
+// the working folder, the OpenGL device in a 1024 x 768 window, the engine
+// and the game camera; Shot draws one frame of the machine scene and
+// captures it. Tests skip without a display.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/kw_engine.h"
+#include "engine/u_camera.h"
+#include "game/u_MainGame.h"
+#include "platform/d3dx_math.h"
+#include "shell/variables/u_Variables.h"
+#include "tests/support/gl_test_window.h"
+#include "tests/support/machine_fixtures.h"
+
+namespace testsupport {
+
+class ShippedScene : public ::testing::TestWithParam<const char*> {
+ protected:
+  static constexpr platform::UINT kW = 1024, kH = 768;
+
+  static void SetUpTestSuite() { window_ = std::make_unique<GlTestWindow>(static_cast<int>(kW), static_cast<int>(kH)); }
+  static void TearDownTestSuite() { window_.reset(); }
+
+  void SetUp() override {
+    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
+    ResetGameState();
+    engine_ = std::make_unique<engine::TKWEngine>();
+    ASSERT_EQ(window_->CreateDevice(engine_->Device, kW, kH), platform::D3D_OK);
+    engine::Camera = std::make_unique<engine::TCamera>(engine_->Device);
+    engine::Camera->SetProjection(platform::D3DX_PI / 4, static_cast<float>(kW) / kH, 1, 1000);
+    engine_->RestoreDeviceObjects();
+    engine_->ElapsedTime = 0.02f;
+  }
+  void TearDown() override {
+    ResetGameState();
+    engine::Camera.reset();
+    engine_.reset();
+    if (!previous_.empty()) std::filesystem::current_path(previous_);
+    shell::GameMode = shell::gmPlay;
+  }
+
+  // One frame of the machine scene; written as screenshots/<name>.png unless name is empty.
+  Capture Shot(const std::string& name) {
+    auto& d = *engine_->Device;
+    d.Clear({}, platform::D3DCLEAR_TARGET | platform::D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    d.BeginScene();
+    game::MainGame.RenderMachine();
+    d.EndScene();
+    auto shot = CaptureBackBuffer(d, name);
+    d.Present();
+    return shot;
+  }
+
+  // Where a point of the machine lands on the screen.
+  static void Project(float x, float y, float z, int& px, int& py) {
+    const auto ndc = platform::D3DXVec3TransformCoord({x, y, z}, engine::Camera->View * engine::Camera->Projection);
+    px = static_cast<int>((ndc.x + 1) / 2 * kW);
+    py = static_cast<int>((1 - ndc.y) / 2 * kH);
+  }
+
+  inline static std::unique_ptr<GlTestWindow> window_;
+  std::unique_ptr<engine::TKWEngine> engine_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace testsupport
