@@ -9,6 +9,8 @@
 #include "screen/u_MenuLines.h"
 #include "shell/u_MenuText.h"
 #include "shell/variables/u_Variables.h"
+#include "game/u_MainGame.h"
+#include "tests/support/menu_fixtures.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/music_encode.h"
 
@@ -195,6 +197,67 @@ TEST_F(LineChoices, YesEndsTheProgramOrStartsTheSlidesWithTheMusicStopped) {
   GameMode = gmMenu;
   Choose(mpExitConfirm, 1);
   EXPECT_EQ(GameMode, gmMenu) << "NO does nothing here";
+}
+
+}  // namespace
+}  // namespace shell
+
+namespace shell {
+namespace {
+
+// On the menus' small data tree: the choices that prepare a game.
+class GameChoices : public ::testing::Test {
+ protected:
+  testsupport::MenuTree tree_;
+};
+
+TEST_F(GameChoices, StartCompetitionStartsWithTwentyFiveGamesOfCredit) {
+  tree_.SelectMachine(0);  // the disc machine
+  auto& s = game::MachineState;
+  ASSERT_EQ(s.IsLeverMachine, 0);
+  s.CostPerGame = 20;
+  s.SeriesLampLit.fill(1);
+  s.SpecialGamesCurrent = s.SpecialGamesTarget = 7;
+  CurrentPage = mpMachineChooser;
+  MenuText.ApplyLineChoice(19);
+  EXPECT_EQ(s.Credit, 500);
+  EXPECT_EQ(s.CreditTarget, 500);
+  EXPECT_EQ(s.SeriesLampLit[0], 0);
+  EXPECT_EQ(s.SpecialGamesCurrent + s.SpecialGamesTarget, 0);
+  EXPECT_EQ(game::CompetitionMode, 1);
+  EXPECT_EQ(game::CompetitionRunning, 1);
+  EXPECT_EQ(game::CompetitionIntro, 1);
+
+  // START GAME is free play again.
+  s.Credit = 40;
+  MenuText.ApplyLineChoice(2);
+  EXPECT_EQ(game::CompetitionMode, 0);
+  EXPECT_EQ(game::CompetitionIntro, 0);
+  EXPECT_EQ(s.Credit, 40);
+}
+
+TEST_F(GameChoices, BackFromTheSimulationPutsBackTheSavedState) {
+  tree_.SelectMachine(0);
+  auto& s = game::MachineState;
+  s.Credit = s.CreditTarget = 120;
+  game::MainGame.LoadSaveMachineState(false);
+  // What 1000 simulated games leave behind.
+  s.Credit = s.CreditTarget = 9990;
+  s.SpecialGamesPending = 4;
+  s.ReelSpinning = {1, 1, 1, 0, 0};
+  s.ReelLamps = {1, 1, 1, 1};
+  s.PayoutRequested = 1;
+  GameMode = gmSimulation;
+  HoveredLine = 1;
+  CurrentPage = mpSimulation;
+  MenuText.ApplyLineChoice(1);
+  EXPECT_EQ(s.Credit, 120);
+  EXPECT_EQ(s.SpecialGamesPending, 0);
+  EXPECT_EQ(s.ReelSpinning[0] + s.ReelSpinning[1] + s.ReelSpinning[2], 0);
+  EXPECT_EQ(s.ReelLamps, (std::array<std::uint8_t, 4>{}));
+  EXPECT_EQ(s.PayoutRequested, 0);
+  EXPECT_EQ(GameMode, gmMenu);
+  EXPECT_EQ(HoveredLine, 0) << "the chooser that follows must not reload the machine";
 }
 
 }  // namespace
