@@ -119,7 +119,7 @@ struct LinePoint {
 // inner) and below the middle disc's.
 std::vector<LinePoint> LinePoints() {
   const auto& s = MachineState;
-  auto at = [&s](std::size_t i, float dy) { return std::array<float, 3>{s.ReelX[i], s.ReelY[i] + dy, s.ReelZ[i]}; };
+  auto at = [&](std::size_t i, float dy) { return std::array<float, 3>{s.ReelX[i], s.ReelY[i] + dy, s.ReelZ[i]}; };
   std::vector<LinePoint> out;
   auto add = [&out](std::array<float, 3> p, std::function<int(const TSpinSymbols&)> f) {
     out.push_back({p[0], p[1], p[2], std::move(f)});
