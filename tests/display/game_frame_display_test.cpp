@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,11 +91,26 @@ Tint CursorTint(const Capture& c) {
   return t;
 }
 
+// The two cursor colours differ only in red: the pixels of the cursor's box
+// that are far redder in the first frame than in the second.
+int RedderIn(const Capture& first, const Capture& second) {
+  int n = 0;
+  const Rect r = CursorBox();
+  for (int y = r.y0; y < r.y1; ++y) {
+    for (int x = r.x0; x < r.x1; ++x) {
+      n += Red(first.At(static_cast<UINT>(x), static_cast<UINT>(y))) -
+               Red(second.At(static_cast<UINT>(x), static_cast<UINT>(y))) > 100;
+    }
+  }
+  return n;
+}
+
 class GameFrame : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     screen_ = std::make_unique<testsupport::GameScreen>(kW, kH);
     if (!screen_->Problem().empty()) GTEST_SKIP() << screen_->Problem();
+    ASSERT_TRUE(screen_->StandIns().empty()) << "the data set lacks " << screen_->StandIns().front();
     const std::string entry = GetParam();
     name_ = entry.substr(0, entry.size() - 4);
     PointAt(kBesideX, kBesideY);
@@ -113,12 +129,14 @@ class GameFrame : public ::testing::TestWithParam<const char*> {
   static std::int32_t Stake() {
     return MachineState.IsLeverMachine != 0 ? MachineState.Bet : MachineState.CostPerGame;
   }
-  // The pointer on the first coin slot's projected centre.
+  // The pointer on a point of the machine as the camera projects it.
+  static void PointAtMachine(float x, float y, float z) {
+    const auto ndc = platform::D3DXVec3TransformCoord({x, y, z}, engine::Camera->View * engine::Camera->Projection);
+    PointAt(static_cast<int>((ndc.x + 1) / 2 * kW), static_cast<int>((1 - ndc.y) / 2 * kH));
+  }
   static void PointAtCoinSlot() {
     const auto& s = MachineState;
-    const auto ndc = platform::D3DXVec3TransformCoord({s.CoinSlotX[0], s.CoinSlotY[0], s.CoinSlotZ[0]},
-                                                      engine::Camera->View * engine::Camera->Projection);
-    PointAt(static_cast<int>((ndc.x + 1) / 2 * kW), static_cast<int>((1 - ndc.y) / 2 * kH));
+    PointAtMachine(s.CoinSlotX[0], s.CoinSlotY[0], s.CoinSlotZ[0]);
   }
 
   static constexpr int kBesideX = 40, kBesideY = static_cast<int>(kH) / 2;
@@ -182,24 +200,39 @@ TEST_P(GameFrame, DimmedUntilACoinCoversTheStake) {
 }
 
 TEST_P(GameFrame, CursorTakesTheOtherColourOverAPartOneFrameLater) {
-  const Capture beside = screen_->Frame("game_frame_" + name_ + "_cursor_beside");
-  const Tint b = CursorTint(beside);
-  EXPECT_GT(b.yellow, 20) << "beside the machine the cursor has the game colour";
-  EXPECT_LT(b.green * 4, b.yellow);
+  const auto& s = MachineState;
+  struct Part {
+    const char* name;
+    std::function<void()> point;
+    std::function<bool()> picked;
+  };
+  // The coin slot and the button in the eighth place of the button layout
+  // (START on the lever machine, the light run on the disc machine).
+  const Part parts[] = {
+      {"coin_slot", [] { PointAtCoinSlot(); }, [&] { return s.PointerOverCoinSlot != 0; }},
+      {"button_7", [&] { PointAtMachine(s.ButtonX[7], s.ButtonY[7], s.ButtonZ); }, [&] { return s.PickFlags[7] != 0; }},
+  };
+  for (const Part& part : parts) {
+    SCOPED_TRACE(part.name);
+    PointAt(kBesideX, kBesideY);
+    screen_->Frame();
+    const Tint b = CursorTint(screen_->Frame("game_frame_" + name_ + "_cursor_beside"));
+    EXPECT_GT(b.yellow, 20) << "beside the machine the cursor has the game colour";
+    EXPECT_LT(b.green * 4, b.yellow);
 
-  PointAtCoinSlot();
-  // This frame still tests the parts against the ray of the last one.
-  const Capture arriving = screen_->Frame();
-  EXPECT_EQ(MachineState.PointerOverCoinSlot, 0);
-  const Tint a = CursorTint(arriving);
-  EXPECT_GT(a.yellow, 20);
-  EXPECT_LT(a.green * 4, a.yellow);
-
-  const Capture over = screen_->Frame("game_frame_" + name_ + "_cursor_over");
-  EXPECT_EQ(MachineState.PointerOverCoinSlot, 1);
-  const Tint o = CursorTint(over);
-  EXPECT_GT(o.green, 20) << "over the coin slot the cursor has the other colour";
-  EXPECT_LT(o.yellow * 4, o.green);
+    part.point();
+    // This frame still tests the parts against the ray of the last one.
+    const Capture arriving = screen_->Frame();
+    EXPECT_FALSE(part.picked());
+    const Capture over = screen_->Frame("game_frame_" + name_ + "_cursor_" + part.name);
+    EXPECT_TRUE(part.picked());
+    // The same scene under the cursor: only its colour changed.
+    EXPECT_GT(RedderIn(arriving, over), 20) << "arriving, the cursor still has the game colour";
+    EXPECT_LT(RedderIn(over, arriving), 5);
+    const Tint o = CursorTint(over);
+    EXPECT_GT(o.green, 20) << "over the part the cursor has the other colour";
+    EXPECT_LT(o.yellow * 4, o.green);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, GameFrame, ::testing::Values("CROWN.txt", "COMET.txt"),

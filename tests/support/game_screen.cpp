@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 
 #include "engine/u_camera.h"
 #include "engine/u_music.h"
@@ -20,6 +19,7 @@
 #include "shell/u_Program.h"
 #include "shell/variables/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/program_data.h"
 #include "tests/support/shell_fixtures.h"
 
 namespace testsupport {
@@ -40,17 +40,11 @@ void ReleaseScreenObjects() {
 }  // namespace
 
 GameScreen::GameScreen(platform::UINT width, platform::UINT height) {
-  const fs::path built = fs::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-  if (!fs::exists(built / "FILELIST.TXT")) {
+  if (!fs::exists(BuiltDataSet() / "FILELIST.TXT")) {
     problem_ = "the data set is not built";
     return;
   }
-  std::error_code ec;
-  fs::copy(built, dir_.Path() / "DATAS", fs::copy_options::recursive, ec);
-  if (ec) {
-    problem_ = "the data set could not be copied: " + ec.message();
-    return;
-  }
+  standIns_ = CopyDataSet(dir_.Path());
   ResetShellState();
   ResetGameState();
   platform::SetMessageBoxInteractive(false);

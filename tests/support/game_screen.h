@@ -1,5 +1,5 @@
 // The game as a player reaches it, on the OpenGL device (under Xvfb): the
-// built program folder copied into a temporary folder, the start-up checks,
+// built data set copied into a temporary program folder, the start-up checks,
 // the engine in a window, the loading frames run through the program's frame
 // handler up to the first menu page, and from there a machine chosen on the
 // chooser page and started with its START GAME line. Sound goes to the
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/kw_engine.h"
 #include "tests/support/gl_test_window.h"
@@ -27,6 +28,8 @@ class GameScreen {
   // Empty when the menu stands; else why not (no data set, no display).
   const std::string& Problem() const { return problem_; }
   engine::TKWEngine& Engine() { return *engine_; }
+  // The pictures and meshes the data set lacked, stood in for by plain ones.
+  const std::vector<std::string>& StandIns() const { return standIns_; }
 
   // One frame of the program; the back buffer, written as a screenshot when
   // a name is given.
@@ -46,6 +49,7 @@ class GameScreen {
   TempDir dir_;
   std::unique_ptr<engine::TKWEngine> engine_;
   std::string problem_;
+  std::vector<std::string> standIns_;
   std::string shot_;  // the name of the frame to capture, if any
   Capture capture_;
 };
