@@ -102,6 +102,17 @@ int main(int argc, char** argv) {
   services.Scene = testsupport::HeadlessServices(d3d, input);
   services.Clock = &clock;
   services.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
+  // The start-up checks see the same machine everywhere: no probe of the real
+  // graphics layer or sound output, whose answers differ between hosts.
+  shell::TCheckServices checks;
+  checks.GraphicsLayerVersion = [] { return shell::kRequiredGraphicsVersion; };
+  checks.HasOutputDevice = [] { return true; };
+  checks.MakeDirect3D = [] {
+    return platform::Direct3DPtr(
+        std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}}));
+  };
+  checks.DesktopBits = [] { return 32; };
+  services.Checks = std::move(checks);
   services.BeforeFrame = [&](std::uint64_t frame) {
     clock.Advance(stepMs);
     auto& queue = platform::MessageQueue();
