@@ -506,14 +506,13 @@ void T3DSLoader::ReadString(Level& c, std::string& out) {
   }
 }
 
-// The chunk's content as a name: at most 255 bytes are kept, up to the first
-// NUL and never more than the name can hold; the rest is skipped.
+// The chunk's content as a material or map name: at most 255 bytes are kept,
+// up to the first NUL; the rest is skipped.
 std::string T3DSLoader::ReadBoundedText(Level& c) {
   const std::size_t kept = std::min(c.Left(), kMaxMaterialNameBytes);
   const auto bytes = data_.subspan(pos_, kept);
   std::size_t length = 0;
   while (length < bytes.size() && bytes[length] != 0) ++length;
-  length = std::min(length, kMax3DSNameLength);
   std::string s(reinterpret_cast<const char*>(bytes.data()), length);
   Skip(c);
   return s;

@@ -73,7 +73,8 @@ inline constexpr std::uint16_t kNodeId = 0xB030;
 
 // Names of objects and nodes may hold at most this many characters.
 inline constexpr std::size_t kMax3DSNameLength = 254;
-// Material and map names keep at most this many bytes of their chunk.
+// Material and map names keep at most this many bytes of their chunk, so up
+// to this many characters.
 inline constexpr std::size_t kMaxMaterialNameBytes = 255;
 // Chunks nest at most this deep.
 inline constexpr int kMax3DSNesting = 32;

@@ -182,6 +182,9 @@ HRESULT TKWModel::BuildFromScene(const T3DModel& scene, bool mirrorU) {
   for (std::size_t n = 1; n < nodes_.size() && platform::SUCCEEDED(hr); ++n) {
     hr = BuildObjectMesh(*nodes_[n], scene, mirrorU);
   }
+  // A model whose every object was left out has nothing to draw or box.
+  const bool anyShown = std::any_of(Objects.begin(), Objects.end(), [](const auto& o) { return !o->Skipped; });
+  if (platform::SUCCEEDED(hr) && !anyShown) hr = platform::E_FAIL;
   if (platform::SUCCEEDED(hr)) hr = CreateBuffers();
   if (platform::FAILED(hr)) {
     Destroy();
@@ -236,9 +239,13 @@ HRESULT TKWModel::BuildObjectMesh(const TObjectTree& node, const T3DModel& scene
   const T3DObject& s = scene.Objects[static_cast<std::size_t>(o.SceneIndex)];
 
   // A zero scale or a degenerate pose has no inverse: the object cannot be
-  // brought into its own space.
+  // brought into its own space. It is left out (no buffers, not drawn, not
+  // picked); the rest of the model stays.
   const auto inverse = platform::D3DXMatrixInverse(o.WorldMatrix);
-  if (!inverse || !Finite(*inverse)) return platform::E_FAIL;
+  if (!inverse || !Finite(*inverse)) {
+    o.Skipped = true;
+    return platform::S_OK;
+  }
 
   o.Material = {};
   platform::D3DCOLORVALUE diffuse{1, 1, 1, 1};
@@ -307,6 +314,7 @@ HRESULT TKWModel::CreateBuffers() {
     TKWSingleObject& o = *object;
     o.VertexBuffer.reset();
     o.IndexBuffer.reset();
+    if (o.Skipped) continue;
     const auto vertexBytes = static_cast<UINT>(o.Vertices.size() * sizeof(TModelVertex));
     HRESULT hr = device->CreateVertexBuffer(vertexBytes, platform::D3DUSAGE_WRITEONLY, platform::kFvfModelVertex,
                                             platform::D3DPOOL_MANAGED, o.VertexBuffer);
@@ -336,6 +344,7 @@ void TKWModel::ComputeBoxes() {
   bool first = true;
   for (auto& object : Objects) {
     TKWSingleObject& o = *object;
+    if (o.Skipped) continue;
     D3DXVECTOR3 lo, hi;
     for (std::size_t i = 0; i < o.Vertices.size(); ++i) {
       const TModelVertex& v = o.Vertices[i];
@@ -375,7 +384,9 @@ void TKWModel::Render(bool applyTexture, bool applyMaterial, bool alphaBlend) {
   IDirect3DDevice8* device = host_.ModelDevice();
   if (!device) return;
   if (alphaBlend) SetAlphaStates(*device);
-  for (const auto& o : Objects) o->Render(*device, applyTexture, applyMaterial, false);
+  for (const auto& o : Objects) {
+    if (!o->Skipped) o->Render(*device, applyTexture, applyMaterial, false);
+  }
   if (alphaBlend) ClearAlphaStates(*device);
 }
 
@@ -436,6 +447,7 @@ void TKWModel::ApplyKeys(float frame) {
 
 bool TKWModel::Pick(bool exact, const TPickRay& ray, std::int32_t objectIndex, TPickHit* hit) const {
   if (!Loaded || objectIndex > ObjectCount - 1) return false;
+  if (objectIndex >= 0 && Objects[static_cast<std::size_t>(objectIndex)]->Skipped) return false;
   if (!exact) {
     // Object corners are kept in model space, so the model matrix alone
     // brings either box into the world.

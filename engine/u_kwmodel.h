@@ -102,6 +102,9 @@ class TKWSingleObject {
   std::vector<TScaleKey> ScaleKeys;
   std::int32_t SceneIndex = -1;
   std::int32_t Parent = -1;
+  // Its first pose has no inverse (a zero scale): no mesh, no buffers, not
+  // drawn and not picked.
+  bool Skipped = false;
 };
 
 class TKWModel {

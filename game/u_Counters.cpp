@@ -1,5 +1,7 @@
 #include "game/u_Counters.h"
 
+#include <algorithm>
+
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 
@@ -15,32 +17,41 @@ float RollOffset(std::int64_t stepEnd) {
   return r * 100.0f / 105.0f * 36.0f / 100.0f - 36.0f;
 }
 
+// The value lies beyond what its display can show.
+bool Beyond(std::int64_t v, std::int64_t top) { return v < 0 || v > top; }
+
 }  // namespace
 
-void StepLeverCreditDisplay() {
+int StripDigit(std::int64_t digit, int top) { return static_cast<int>(std::clamp<std::int64_t>(digit, 0, top)); }
+
+std::array<int, 5> StepLeverCreditDisplay() {
   auto& s = S();
   auto& next = s.MachineTimers[CreditNextStep];
-  if (s.Credit == s.CreditTarget || next > Now()) return;
-  next = Now() + (s.PayoutRequested != 0 ? 150 : 80);
-  if (s.PayoutRequested != 0) {
-    PlaySlot(sndCoinDrop);
-    s.TrayCoinCount = static_cast<std::uint16_t>(s.TrayCoinCount + 1);
+  if (s.Credit != s.CreditTarget && next <= Now()) {
+    next = Now() + (s.PayoutRequested != 0 ? 150 : 80);
+    if (s.PayoutRequested != 0) {
+      PlaySlot(sndCoinDrop);
+      if (s.TrayCoinCount < kTrayCoinMax) s.TrayCoinCount = static_cast<std::uint16_t>(s.TrayCoinCount + 1);
+    }
+    if (s.Credit > s.CreditTarget) {
+      const std::int64_t d = std::int64_t{s.Credit} - s.CreditTarget;
+      if (d > 10000) s.Credit -= 10000;
+      else if (d >= 1000) s.Credit -= 1000;
+      else if (d >= 100) s.Credit -= 100;
+      else if (d >= 10) s.Credit -= 10;
+      else s.Credit = s.CreditTarget;
+    } else {
+      const std::int64_t d = std::int64_t{s.CreditTarget} - s.Credit;
+      if (d >= 10000) s.Credit += 10000;
+      else if (d >= 1000) s.Credit += 1000;
+      else if (d >= 100) s.Credit += 100;
+      else if (d >= 10) s.Credit += 10;
+      else s.Credit = s.CreditTarget;
+    }
   }
-  if (s.Credit > s.CreditTarget) {
-    const std::int32_t d = s.Credit - s.CreditTarget;
-    if (d > 10000) s.Credit -= 10000;
-    else if (d >= 1000) s.Credit -= 1000;
-    else if (d >= 100) s.Credit -= 100;
-    else if (d >= 10) s.Credit -= 10;
-    else s.Credit = s.CreditTarget;
-  } else {
-    const std::int32_t d = s.CreditTarget - s.Credit;
-    if (d >= 10000) s.Credit += 10000;
-    else if (d >= 1000) s.Credit += 1000;
-    else if (d >= 100) s.Credit += 100;
-    else if (d >= 10) s.Credit += 10;
-    else s.Credit = s.CreditTarget;
-  }
+  const std::int64_t c = s.Credit;
+  return {StripDigit(c % 10), StripDigit(c % 100 / 10), StripDigit(c / 100 % 10), StripDigit(c / 1000 % 10),
+          StripDigit(c / 10000)};
 }
 
 TDrumRoll StepCreditDrums() {
@@ -48,6 +59,17 @@ TDrumRoll StepCreditDrums() {
   TDrumRoll out;
   int d = (s.Credit % 100) / 10, o = (s.Credit / 100) % 10, t = (s.Credit / 100) / 10;
   int dt = (s.CreditTarget % 100) / 10, ot = (s.CreditTarget / 100) % 10, tt = (s.CreditTarget / 100) / 10;
+  // The drums cannot show a cents digit nor a value beyond 99.90: such a
+  // target is taken over once no drum has anything left to turn.
+  if (s.Credit != s.CreditTarget &&
+      (Beyond(s.Credit, kDrumCreditMax) || Beyond(s.CreditTarget, kDrumCreditMax) || (d == dt && o == ot && t == tt))) {
+    s.Credit = s.CreditTarget;
+  }
+  if (s.Credit == s.CreditTarget) {
+    s.CreditStepPending = 0;
+    out.Digit = {StripDigit(dt), StripDigit(ot), StripDigit(tt)};
+    return out;
+  }
   const bool down = s.Credit > s.CreditTarget;
   const int edge = down ? 0 : 9;
   if (d != edge && d != dt) {
@@ -82,13 +104,23 @@ TDrumRoll StepCreditDrums() {
     s.Credit = t * 1000 + o * 100 + d * 10;
     s.CreditStepPending = 0;
   }
-  out.Digit = {d, o, t};
+  out.Digit = {StripDigit(d), StripDigit(o), StripDigit(t)};
   return out;
 }
 
 TSpecialDrumRoll StepSpecialGamesDrums() {
   auto& s = S();
   TSpecialDrumRoll out;
+  // Beyond 109 the tens drum (0..10) could never reach its target.
+  if (Beyond(s.SpecialGamesCurrent, kSpecialDrumsMax) || Beyond(s.SpecialGamesTarget, kSpecialDrumsMax)) {
+    s.SpecialGamesCurrent = s.SpecialGamesTarget;
+  }
+  if (s.SpecialGamesCurrent == s.SpecialGamesTarget) {
+    s.SpecialStepPending = 0;
+    out.Units = StripDigit(s.SpecialGamesCurrent % 10);
+    out.Tens = StripDigit(s.SpecialGamesCurrent / 10, 10);
+    return out;
+  }
   int u = s.SpecialGamesCurrent % 10, t = s.SpecialGamesCurrent / 10;
   const int ut = s.SpecialGamesTarget % 10;
   int tt = s.SpecialGamesTarget / 10;
@@ -118,8 +150,8 @@ TSpecialDrumRoll StepSpecialGamesDrums() {
     s.SpecialGamesCurrent = static_cast<std::uint16_t>(t * 10 + u);
     s.SpecialStepPending = 0;
   }
-  out.Units = u;
-  out.Tens = t;
+  out.Units = StripDigit(u);
+  out.Tens = StripDigit(t, 10);
   return out;
 }
 
@@ -141,13 +173,18 @@ namespace {
 int ledDirection = 0;  // 1 up, -1 down, 0 settled
 }  // namespace
 
-void StepDiscLedDisplays() {
+TDiscLedDigits StepDiscLedDisplays() {
   auto& s = S();
+  if (Beyond(s.Credit, kLedCreditMax) || Beyond(s.CreditTarget, kLedCreditMax)) s.Credit = s.CreditTarget;
+  if (Beyond(s.SpecialGamesCurrent, kSpecialLedMax) || Beyond(s.SpecialGamesTarget, kSpecialLedMax)) {
+    s.SpecialGamesCurrent = s.SpecialGamesTarget;
+  }
   if (s.Credit == s.CreditTarget) ledDirection = 0;
   if (ledDirection == 0 && s.Credit != s.CreditTarget) ledDirection = s.Credit > s.CreditTarget ? -1 : 1;
   int c = s.Credit % 10, d = (s.Credit % 100) / 10, o = (s.Credit / 100) % 10, t = (s.Credit / 100) / 10;
   const int ct = s.CreditTarget % 10, dt = (s.CreditTarget % 100) / 10;
   int ot = (s.CreditTarget / 100) % 10, tt = (s.CreditTarget / 100) / 10;
+  const int ot0 = ot, tt0 = tt;
   const std::int64_t interval = s.PayoutRequested != 0 ? 240 : 80;
   const bool down = ledDirection < 0;
   if (down) {
@@ -177,6 +214,9 @@ void StepDiscLedDisplays() {
       if (t != tt) t = wrap(t + delta);
     }
     s.Credit = t * 1000 + o * 100 + d * 10 + c;
+    // No step moves the cents digit counting up, nor sets it counting down
+    // while paying out: once the other digits stand, the count is done.
+    if (t == tt0 && o == ot0 && d == dt) s.Credit = s.CreditTarget;
     if (s.Credit == s.CreditTarget) {
       PlaySlot(sndCounterTick);
       ledDirection = 0;
@@ -195,6 +235,11 @@ void StepDiscLedDisplays() {
       PlaySlot(sndCounterTick);
     }
   }
+  TDiscLedDigits out;
+  out.Credit = {StripDigit(c), StripDigit(d), StripDigit(o), StripDigit(t)};
+  const int g = s.SpecialGamesCurrent;
+  out.Special = {StripDigit(g % 10), StripDigit(g / 10 % 10), StripDigit(g / 100)};
+  return out;
 }
 
 void StepMachineCounters() {

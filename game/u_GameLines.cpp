@@ -9,6 +9,7 @@
 #include "engine/u_music.h"
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
+#include "game/u_SceneHelpers.h"
 #include "platform/cp1252.h"
 #include "platform/random.h"
 #include "screen/u_Layout.h"
@@ -135,16 +136,9 @@ void TMainGame::UpdateStatisticsLines() {
 
 void TMainGame::SetCoinTextureTile() {
   const TCoinTile t = CoinTileFor(MachineState.MoneyMode != 0, MachineState.BetLevel);
-  if (!t.Valid || engine::Engine == nullptr || !engine::Engine->Device) return;
-  platform::D3DMATRIX m{};
-  m.m[1][1] = t.ScaleV;
-  m.m[2][2] = 1;
-  m.m[3][3] = 1;
-  m.m[0][0] = t.ScaleU;
-  m.m[2][0] = t.OffsetU;
-  m.m[2][1] = t.OffsetV;
-  engine::Engine->Device->SetTransform(platform::D3DTS_TEXTURE0, m);
-  engine::Engine->Device->SetTextureStageState(0, platform::D3DTSS_TEXTURETRANSFORMFLAGS, platform::D3DTTFF_COUNT2);
+  if (!t.Valid) return;
+  // The scene has already switched the window flags on (two coordinates).
+  SetTextureWindow({t.ScaleU, t.ScaleV, t.OffsetU, t.OffsetV});
 }
 
 void TMainGame::ScatterTrayCoins(bool All) {

@@ -351,6 +351,14 @@ class TDefinitionReader {
     for (int g = 0; g < kSeriesGroupCount; ++g) m_.SeriesGroupEnd[g] = in_.Int<std::uint8_t>(124 + g);
     for (int g = 0; g < kSeriesGroupCount; ++g) m_.SeriesGroupAward[g] = in_.Int<std::int32_t>(128 + g, 0);
     m_.SpecialGamesCap = in_.Int<std::uint16_t>(132);
+    // The special games counter of a disc machine stops at what its display
+    // can show: LED digits 999, the wheel 99, the two drums 109.
+    if (!m_.IsLeverMachine && m_.HasSpecialGames) {
+      const int shown = m_.HasLedDisplays ? 999 : (m_.HasSpecialGamesWheel ? 99 : 109);
+      if (m_.SpecialGamesCap > shown) {
+        in_.FailValue(132, "special games cap beyond the " + std::to_string(shown) + " the display shows");
+      }
+    }
   }
 
   void ReadLadderLamps() {
@@ -381,6 +389,10 @@ class TDefinitionReader {
       m_.SpecialLampX[k] = in_.Decimal(186 + 3 * k);
       m_.SpecialLampY[k] = in_.Decimal(187 + 3 * k);
       m_.SpecialLampMesh[k] = in_.Int<std::uint8_t>(188 + 3 * k);
+      // Three lamp meshes (Z9, Z2, Z100) follow the nudge slots.
+      if (k < m_.SpecialLampsInUse && m_.SpecialLampMesh[k] > 2) {
+        in_.FailValue(188 + 3 * k, "special game lamp mesh beyond 0..2");
+      }
     }
   }
 

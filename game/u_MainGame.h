@@ -115,6 +115,10 @@ class TMainGame {
   void HandleGameInput();
   void RunCalculationFrame();
   void RunSimulationFrame();
+  // The likelihood calculation: this frame's clicks step the reel under the
+  // pointer; one random spin of the running calculation.
+  void AdjustReelsByClick();
+  void SampleLikelihood();
 };
 
 extern TMainGame MainGame;

@@ -8,6 +8,7 @@
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 #include "game/u_Risk.h"
+#include "platform/checked.h"
 #include "platform/random.h"
 #include "shell/variables/u_Variables.h"
 
@@ -99,7 +100,7 @@ void TMainGame::UpdateRisk() {
     }
   }
 
-  // 2. Blink.
+  // 2. Blink, at the pitch of the position (a tone of 0 is the sound's own rate).
   if (DeadlinePassed(timer)) {
     const int tone = s.RiskPosition > 0 ? s.RiskPosition + 1 : 1;
     if (tone >= 0 && tone <= 25) SetSlotFrequency(sndRiskBlink, s.RiskToneTable[tone]);
@@ -144,7 +145,12 @@ void TMainGame::UpdateRisk() {
       s.PlayState = dsSettleAfterRisk;
       SetDeadline(1000);
       const std::int32_t cents = s.RiskValue % 1000;
-      s.CreditTarget = s.Credit + cents;
+      // A simulated game books its money apart from the credit.
+      if (shell::GameMode == shell::gmSimulation) {
+        SimulationMoney = platform::CheckedAdd<std::int32_t>(SimulationMoney, cents);
+      } else {
+        s.CreditTarget = s.Credit + cents;
+      }
       s.SpecialGamesTarget = static_cast<std::uint16_t>(
           std::clamp<std::int32_t>(s.RiskValue / 1000 + s.SpecialGamesCurrent, 0, 65535));
       if (CompetitionMode != 0) {

@@ -62,7 +62,7 @@ bool SlotPlaying(std::int32_t slot) {
   return engine::MusicEngine != nullptr && engine::MusicEngine->IsSoundPlaying(slot);
 }
 void SetSlotFrequency(std::int32_t slot, std::int32_t hz) {
-  if (SoundsOn() && hz > 0) engine::MusicEngine->SetSoundFrequency(static_cast<std::uint32_t>(hz), slot);
+  if (SoundsOn() && hz >= 0) engine::MusicEngine->SetSoundFrequency(static_cast<std::uint32_t>(hz), slot);
 }
 
 void SetReelAngleFromStop(int reel) {

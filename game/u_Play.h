@@ -117,6 +117,7 @@ void PlaySlot(std::int32_t slot);
 void PlayLooping(std::int32_t slot);
 void StopSlot(std::int32_t slot);
 bool SlotPlaying(std::int32_t slot);
+// Playback rate in Hz; 0 restores the sound's natural rate, a negative rate is ignored.
 void SetSlotFrequency(std::int32_t slot, std::int32_t hz);
 
 // The stop angle of reel i from its stop position.

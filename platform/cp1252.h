@@ -58,6 +58,10 @@ consteval Cp1252Text<N> Cp1252(const char8_t (&utf8)[N]) {
   return out;
 }
 
+// Converts UTF-8 text read at run time (data sources) to Windows-1252;
+// GameError for invalid UTF-8 or a character Windows-1252 does not have.
+std::string Utf8ToCp1252(std::string_view utf8);
+
 // Converts Windows-1252 bytes to UTF-8, for messages printed on a terminal.
 std::string Cp1252ToUtf8(std::string_view text);
 

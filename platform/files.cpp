@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/checked.h"
+#include "platform/trace.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +138,7 @@ void WriteFileAtomic(std::string_view gamePath, std::span<const std::uint8_t> da
     ::fsync(dfd);
     ::close(dfd);
   }
+  if (TraceOn()) TraceLine("write " + std::string(gamePath));
 }
 
 bool MaskMatches(std::string_view mask, std::string_view name) {

@@ -8,7 +8,10 @@
 // - A light's direction is where it travels, in world space; GL wants the
 //   position (-d, 0), given while MODELVIEW holds only the view matrix.
 // - Global ambient comes from D3DRS_AMBIENT (black by default, GL says 0.2).
-// - Lit colour comes from the material only (no GL_COLOR_MATERIAL).
+// - Lit diffuse comes from the vertex colour (GL_COLOR_MATERIAL) when
+//   D3DRS_COLORVERTEX is on, D3DRS_DIFFUSEMATERIALSOURCE is COLOR1 and the
+//   format carries a diffuse colour; otherwise from the material. Colour
+//   tracking overwrites GL's material, so it is given again when tracking ends.
 // - Vertex colours are stored B, G, R, A: GL_BGRA colour arrays.
 // - A two-coordinate texture transform feeds (u, v, 1) on Direct3D and
 //   (s, t, 0, 1) on GL; the matrix is rebuilt so that its third row acts as
@@ -85,6 +88,7 @@ struct GlShared {
   const void* currentTarget = nullptr;  // device whose framebuffer is bound
   const void* currentDrawer = nullptr;  // device whose states GL holds
   std::uint64_t textureUploads = 0;     // uploads rebind unit 0's texture
+  bool colorMaterial = false;           // GL_COLOR_MATERIAL tracks the diffuse
   std::map<int, bool> sampleSupport;
 
   ~GlShared() {
@@ -551,6 +555,7 @@ class GlDevice final : public DeviceBase {
       }
       LoadMatrix(D3DXMatrixMultiply(World(), View()));
     }
+    if (!screen) ApplyDiffuseSource(draw.fvf);
     const int units = units_;
     SetArrays(draw, units);
     const GLenum mode = PrimitiveMode(draw.type);
@@ -658,7 +663,26 @@ class GlDevice final : public DeviceBase {
     Enable(GL_MULTISAMPLE, multisampled_ && RenderState(D3DRS_MULTISAMPLEANTIALIAS) != 0);
     Enable(GL_NORMALIZE, RenderState(D3DRS_NORMALIZENORMALS) != 0);
     glDisable(GL_FOG);
+  }
+
+  bool DiffuseFromVertex(DWORD fvf) const {
+    return RenderState(D3DRS_LIGHTING) != 0 && RenderState(D3DRS_COLORVERTEX) != 0 &&
+           RenderState(D3DRS_DIFFUSEMATERIALSOURCE) == D3DMCS_COLOR1 && (fvf & D3DFVF_DIFFUSE) != 0;
+  }
+
+  void ApplyDiffuseSource(DWORD fvf) {
+    const bool fromVertex = DiffuseFromVertex(fvf);
+    if (fromVertex == shared_->colorMaterial) return;
+    shared_->colorMaterial = fromVertex;
+    if (fromVertex) {
+      glColorMaterial(GL_FRONT_AND_BACK, GL_DIFFUSE);
+      glEnable(GL_COLOR_MATERIAL);
+      return;
+    }
     glDisable(GL_COLOR_MATERIAL);
+    GLfloat c[4];
+    ColorArray(Material().Diffuse, c);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, c);
   }
 
   // Called with MODELVIEW holding the view matrix: light positions and

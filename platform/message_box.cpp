@@ -11,6 +11,7 @@ namespace platform {
 namespace {
 
 int interactiveMode = -1;  // -1: decided by the environment
+MessageBoxHook boxHook;
 
 }  // namespace
 
@@ -22,7 +23,10 @@ bool MessageBoxInteractive() {
   return env == nullptr || *env == '\0' || *env == '0';
 }
 
+void SetMessageBoxHook(MessageBoxHook hook) { boxHook = std::move(hook); }
+
 int ShowMessageBox(std::string_view text, std::string_view caption, std::uint32_t flags) {
+  if (boxHook) return boxHook(text, caption, flags);
   const std::string utfText = Cp1252ToUtf8(text);
   const std::string utfCaption = Cp1252ToUtf8(caption);
   if (!MessageBoxInteractive()) {

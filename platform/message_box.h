@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,9 @@ int ShowMessageBox(std::string_view text, std::string_view caption, std::uint32_
 
 void SetMessageBoxInteractive(bool interactive);
 bool MessageBoxInteractive();
+
+// Tests see every box through a hook instead (empty: no hook).
+using MessageBoxHook = std::function<int(std::string_view text, std::string_view caption, std::uint32_t flags)>;
+void SetMessageBoxHook(MessageBoxHook hook);
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <system_error>
 
 namespace platform {
@@ -43,6 +44,26 @@ std::optional<double> ParseDecimal(std::string_view text) {
   const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
   if (ec != std::errc{} || ptr != s.data() + s.size() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::optional<std::int64_t> ParseIntegerOrHex(std::string_view text) {
+  std::string_view s = TrimBlanks(text);
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s.front() != '$') return ParseInteger(text);
+  s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  std::uint64_t magnitude = 0;
+  const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), magnitude, 16);
+  if (ec != std::errc{} || ptr != s.data() + s.size()) return std::nullopt;
+  // A hexadecimal number fills the 64 bits as they stand ("$FFFFFFFFFFFFFFFF" is -1).
+  const auto value = static_cast<std::int64_t>(magnitude);
+  if (!negative) return value;
+  if (value == std::numeric_limits<std::int64_t>::min()) return std::nullopt;
+  return -value;
 }
 
 }  // namespace platform

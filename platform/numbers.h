@@ -17,5 +17,8 @@ std::optional<std::int64_t> ParseInteger(std::string_view text);
 // A finite decimal number ("1.5", "-0.25", "2e3"); empty for anything else,
 // also for "1,5", "inf" and "nan".
 std::optional<double> ParseDecimal(std::string_view text);
+// A whole number in decimal or, after "$", in hexadecimal ("$FFE0B060",
+// "-$10"); empty for anything else or beyond 64 bits.
+std::optional<std::int64_t> ParseIntegerOrHex(std::string_view text);
 
 }  // namespace platform

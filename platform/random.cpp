@@ -1,6 +1,6 @@
 #include "platform/random.h"
 
-#include <chrono>
+#include "platform/clock.h"
 
 namespace platform {
 
@@ -18,8 +18,9 @@ std::int32_t LcgRandom::Next(std::int32_t n) {
 double LcgRandom::NextReal() { return static_cast<double>(Step()) / 4294967296.0; }
 
 void LcgRandom::Reseed() {
-  const auto now = std::chrono::steady_clock::now().time_since_epoch();
-  seed_ = static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+  // From the program's clock, so that a run on a test clock repeats itself.
+  const auto ticks = static_cast<std::uint64_t>(Clock().PerfCounter()) ^ static_cast<std::uint64_t>(Clock().TickMs());
+  seed_ = static_cast<std::uint32_t>(ticks ^ (ticks >> 32));
 }
 
 namespace {

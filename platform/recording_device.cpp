@@ -87,6 +87,9 @@ HRESULT RecordingDevice::DoDraw(const CheckedDraw& draw) {
   r.view = View();
   r.projection = Projection();
   r.texture0 = TextureTransform(0);
+  r.light0 = Light(0);
+  r.light0On = LightOn(0);
+  r.material = Material();
   draws_.push_back(std::move(r));
   return D3D_OK;
 }

@@ -46,6 +46,9 @@ struct DrawRecord {
   std::array<std::array<DWORD, kTextureStageStateCount>, 2> stageStates{};
   std::array<const IDirect3DTexture8*, 2> textures{};
   D3DMATRIX world{}, view{}, projection{}, texture0{};
+  D3DLIGHT8 light0{};
+  bool light0On = false;
+  D3DMATERIAL8 material{};
 
   DWORD RenderState(D3DRENDERSTATETYPE s) const { return renderStates[s]; }
   // Vertex i read as T (e.g. a struct laid out as the vertex format).

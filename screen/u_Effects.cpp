@@ -46,7 +46,9 @@ void TEffects::Start(std::string_view fileName, std::uint8_t kind, std::uint32_t
     BackgroundName = std::string(kDefaultPicture);
   }
   if (kind == trImmediate) {
-    TransitionKind = trCrossFade;  // let Finish take the picture
+    // Kind 0 shows the new picture at once. Finish alone would do nothing
+    // here (no transition runs yet), so a cross-fade is armed for it to end.
+    TransitionKind = trCrossFade;
     Finish();
     return;
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -73,8 +74,9 @@ class TEffects {
   std::uint8_t Sound = 0;  // sound number of the last Start (0 none)
 
   // Loads GRAPHICS\{fileName} (or GRAPHICS\DEFAULT.R7G when it is missing or
-  // unreadable) and arms a transition of the kind. A kind-4 fade loads
-  // nothing. The picture already in BackgroundName starts nothing unless forced.
+  // unreadable) and arms a transition of the kind; kind 0 makes it the
+  // background at once. A kind-4 fade loads nothing. The picture already in
+  // BackgroundName starts nothing unless forced.
   void Start(std::string_view fileName, std::uint8_t kind, std::uint32_t duration, std::uint8_t sound, bool force);
   // One frame of the running transition. Swing: a the corner, b non-zero
   // swings the old picture out, c the fade flag. Fade: a the step limit, b
@@ -107,5 +109,9 @@ class TEngineEffectsBackend : public IEffectsBackend {
                   std::uint32_t colour) override;
   void DrawStretched(TPictureSlot slot, const TRect& source, float w, float h, std::uint32_t colour) override;
 };
+
+// The program's one transition object, made by the main program (tests make
+// their own on a recording backend).
+extern std::unique_ptr<TEffects> Effects;
 
 }  // namespace screen

@@ -86,7 +86,8 @@ std::optional<TRowStarts> WrapRows(const TMenuFont& font, int edgeCount, std::in
   for (int e = 0; e + 1 < edgeCount; ++e) {
     const std::uint16_t left = font.GlyphEdge[e];
     const std::uint16_t right = font.GlyphEdge[e + 1];
-    if (right < left) return std::nullopt;
+    // Edges past the last glyph's right edge belong to no glyph: any value goes.
+    if (e < kGlyphCount && right < left) return std::nullopt;
     if (right > start + pageWidth) {
       if (r == 4) return std::nullopt;  // a sixth row
       start = left;
@@ -180,7 +181,6 @@ bool LoadFontSet(std::uint8_t index, IFontPageLoader& pages) {
   engine::Encryptor.LoadList("FONTS.TXT", engine::kModeUnscramble, list, engine::FileKey, false, true);
   if (list.empty()) return false;
   if (index >= list.size()) index = static_cast<std::uint8_t>(std::min<std::size_t>(list.size() - 1, 255));
-  FontIndex = index;
   FontSetList = list;
   const std::string name(TrimBlanks(list[index]));
   if (name.empty()) return false;
@@ -197,6 +197,7 @@ bool LoadFontSet(std::uint8_t index, IFontPageLoader& pages) {
   pages.Commit();
   FontPageWidth = *width;
   ApplyFontMetrics(m);
+  FontIndex = index;  // only a loaded set is named, so the settings keep the set on screen
   return true;
 }
 

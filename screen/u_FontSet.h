@@ -94,8 +94,8 @@ std::int32_t TextWidth(std::string_view text, int font);
 TRect GlyphCell(int glyph, int font);
 
 // Strip x where each wrapped row 1..4 of a strip begins, for a page of the
-// given width; nothing when the strip needs more than five rows or an edge
-// runs backwards.
+// given width; nothing when the strip needs more than five rows or a glyph's
+// edges (0 to 58) run backwards. Edges past 58 belong to no glyph.
 std::optional<TRowStarts> WrapRows(const TMenuFont& font, int edgeCount, std::int32_t pageWidth);
 
 // Everything a metrics file sets, applied over the values already loaded.
@@ -133,10 +133,10 @@ class IFontPageLoader {
   virtual void Commit() = 0;
 };
 
-// Loads entry index of FONTS.TXT (clamped to the last entry; FontIndex is set
-// to the clamped index even when the load fails). False when the list is
-// missing or empty, the name is empty, the page is missing or unreadable, or
-// the metrics are unusable; the previous set then stays loaded.
+// Loads entry index of FONTS.TXT (clamped to the last entry) and sets
+// FontIndex to it. False when the list is missing or empty, the name is empty,
+// the page is missing or unreadable, or the metrics are unusable; the previous
+// set and FontIndex then stay as they were.
 bool LoadFontSet(std::uint8_t index, IFontPageLoader& pages);
 // The same with the page loaded as a texture into FontTexture.
 bool LoadFontSet(std::uint8_t index);

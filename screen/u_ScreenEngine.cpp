@@ -131,6 +131,8 @@ void TEngineEffectsBackend::DrawStretched(TPictureSlot slot, const TRect& source
   if (auto* s = Sprites()) s->DrawRectScaled(0, 0, w, h, source, Picture(slot), false, colour);
 }
 
+std::unique_ptr<TEffects> Effects;
+
 TEffects::TEffects() : TEffects(*[] {
   static TEngineEffectsBackend backend;
   return &backend;

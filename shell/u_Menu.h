@@ -13,7 +13,25 @@ class TMenu {
  public:
   // Screen text (forwards to screen/) and the menu line passes
   // (shell/u_Menu_Lines.cpp).
+  void ClearLines();
+  void ResetHintPanel();
+  std::uint32_t LineColour(int Line);
+  bool LoadFontSet(std::uint8_t Index);
+  std::uint8_t CharToGlyph(char C);
+  std::int32_t TextWidth(std::string_view Text, int Font);
+  void ParseLineRows(std::string_view Spec);
+  void ParseLinePlacement(std::string_view Spec);
+  void ParseLineActions(std::string_view Spec);
+  void ParseLineWrapList(std::string_view Spec);
+  void ParseHintPlacement(std::string_view Spec);
+  void DrawLines();
+  void DrawHintPanel();
+  void DrawFps();
+  // Finds the line under the pointer, plays hover and leave sounds, fills the
+  // hint panel, moves every glow and publishes HoveredLine.
   void UpdateHover();
+  // Acts on a click on the hovered line: click sound, value step, the line's
+  // choice and the switch to its target page.
   void HandleClicks();
 
   // Settings file and list files (shell/u_Menu_Settings.cpp).

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/u_Encrypt.h"
+#include "engine/u_texture.h"
 #include "game/u_MachineState.h"
 #include "platform/files.h"
 
@@ -86,7 +87,9 @@ extern std::uint8_t GameMode;  // TGameMode
 extern std::uint8_t LoadProgress;  // 0..101; settings are written only above 99
 extern std::uint8_t QuitRequested;
 extern std::uint8_t ClosedFromWindow;
-extern std::int64_t FrameTick;  // ms at the start of each frame
+// Ms at the start of each frame. Ticks are signed 64-bit, not 32-bit
+// unsigned, so that differences and deadlines never wrap (also SlideDueTick).
+extern std::int64_t FrameTick;
 extern std::string ProductTitle;
 using engine::FileKey;  // base key of the scrambled files
 
@@ -154,12 +157,14 @@ extern std::uint8_t ExitSlideCount;
 extern std::uint8_t SlideSeconds;
 extern std::uint8_t LastSlideSeconds;
 extern std::uint8_t HoldLastSlide;
-extern std::int64_t SlideDueTick;
+extern std::int64_t SlideDueTick;  // FrameTick of the next slide, signed 64-bit like it
 
-// Pictures: BackgroundName is kept with the picture transitions; the pictures
-// CursorPicture, BackgroundPicture and TransitionPicture with the textures;
-// MachineTextures and MachineModels with the machine assets; MusicEngine with
+// Pictures: BackgroundName, BackgroundPicture and TransitionPicture are kept
+// with the picture transitions; MachineTextures and MachineModels with the machine assets; MusicEngine with
 // the sound engine.
+
+// Cursor: the drawn mouse pointer (GRAPHICS\CURSOR.R7P, empty when missing).
+inline engine::TKWTexture CursorPicture;
 
 // Game: the machine state and the game globals are program-wide too.
 using game::BestBalance;

@@ -3,6 +3,7 @@
 // the build tree's screenshots/ folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -188,11 +189,21 @@ TEST_F(GlDeviceTest, LightingFollowsDirect3D) {
     D3DCOLOR vertexColor;
     bool lighting;
     D3DCOLOR expected;
+    DWORD colorVertex = 1;  // the defaults after a reset
+    DWORD diffuseSource = D3DMCS_COLOR1;
   } cases[] = {
-      {"light travelling into the scene", {0, 0, 1}, true, {1, 0.5f, 0.25f, 1}, 0xFFFFFFFFu, true, 0xFFFF8040u},
+      {"light travelling into the scene", {0, 0, 1}, true, {1, 0.5f, 0.25f, 1}, 0xFFFFFFFFu, true, 0xFFFF8040u,
+       1, D3DMCS_MATERIAL},
       {"light travelling toward the camera", {0, 0, -1}, true, {1, 1, 1, 1}, 0xFFFFFFFFu, true, 0xFF000000u},
       {"no light: the global ambient is black", {0, 0, 1}, false, {1, 1, 1, 1}, 0xFFFFFFFFu, true, 0xFF000000u},
-      {"lit colour from the material, not the vertex", {0, 0, 1}, true, {1, 1, 1, 1}, 0xFFFF0000u, true, 0xFFFFFFFFu},
+      {"by default the lit diffuse is the vertex colour", {0, 0, 1}, true, {0, 0, 1, 1}, 0xFFFF8040u, true,
+       0xFFFF8040u},
+      {"diffuse source MATERIAL: the material", {0, 0, 1}, true, {0, 0, 1, 1}, 0xFFFF0000u, true, 0xFF0000FFu, 1,
+       D3DMCS_MATERIAL},
+      {"COLORVERTEX off: the material", {0, 0, 1}, true, {0, 0, 1, 1}, 0xFFFF0000u, true, 0xFF0000FFu, 0},
+      {"diffuse source COLOR2: the format has no specular, so the material", {0, 0, 1}, true, {0, 0, 1, 1},
+       0xFFFF0000u, true, 0xFF0000FFu, 1, D3DMCS_COLOR2},
+      {"back to the defaults: the vertex again", {0, 0, 1}, true, {0, 0, 1, 1}, 0xFF00FF00u, true, 0xFF00FF00u},
       {"unlit vertex colours are B, G, R, A bytes", {0, 0, 1}, false, {1, 1, 1, 1}, 0xFF0000FFu, false, 0xFF0000FFu},
   };
   for (const Case& k : cases) {
@@ -208,11 +219,14 @@ TEST_F(GlDeviceTest, LightingFollowsDirect3D) {
     material.Ambient = {1, 1, 1, 1};  // would show GL's default ambient of 0.2
     device_->SetMaterial(material);
     device_->SetRenderState(D3DRS_LIGHTING, k.lighting);
+    device_->SetRenderState(D3DRS_COLORVERTEX, k.colorVertex);
+    device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, k.diffuseSource);
     Begin(0xFF202020u);
     DrawModel(Quad(1.0f, k.vertexColor), D3DXMatrixIdentity());
     const Capture c = End();
     EXPECT_TRUE(ColorNear(c.At(kW / 2, kH / 2), k.expected)) << k.what;
   }
+  device_->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
 
   // The light is given in world space: a camera looking along +x sees a quad
   // facing it lit by a light travelling along +x.
@@ -618,6 +632,24 @@ TEST_F(GlDeviceTest, LitTexturedCubeScene) {
   EXPECT_NE(front, 0xFF102030u);
   EXPECT_NE(side, 0xFF102030u);
   EXPECT_NE(ColorGreen(top), ColorGreen(front));
+  // The light falls mostly on the top (1 with the ambient, so the texels
+  // show as they are), less on the front (about 0.56), not on the side (the
+  // ambient 0.19): whatever texel a pixel shows, its brightest channel orders
+  // the faces.
+  auto brightest = [](D3DCOLOR c) { return std::max({ColorRed(c), ColorGreen(c), ColorBlue(c)}); };
+  EXPECT_GE(brightest(top), 0xC0u) << std::hex << top;
+  EXPECT_LT(brightest(front), 0xC0u) << std::hex << front;
+  EXPECT_GT(brightest(front), brightest(side) + 40) << std::hex << front << " " << side;
+  // Both texel colours of the checker show on the fully lit top.
+  bool orange = false, white = false;
+  for (UINT y = kH / 2 - 60; y <= kH / 2 - 30; ++y) {
+    for (UINT x = kW / 2 - 30; x <= kW / 2 + 30; ++x) {
+      orange = orange || ColorNear(c.At(x, y), 0xFFC08040u, 4);
+      white = white || ColorNear(c.At(x, y), 0xFFFFFFFFu, 4);
+    }
+  }
+  EXPECT_TRUE(orange);
+  EXPECT_TRUE(white);
 }
 
 }  // namespace

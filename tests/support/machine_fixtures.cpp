@@ -4,7 +4,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/u_MachineAssets.h"
+#include "game/u_MachineDef.h"
+#include "game/u_MainGame.h"
 #include "game/u_MachineState.h"
+#include "game/u_Play.h"
 #include "shell/variables/u_Variables.h"
 
 namespace testsupport {
@@ -38,6 +42,24 @@ void ResetGameState() {
   game::ProtocolsOn = 0;
   shell::MachineList.clear();
   shell::MachineIndex = 0;
+  for (auto& model : game::MachineModels) model.reset();
+  game::MachineTextures = {};
+  game::MoneyTrayPresent = game::BigTensDrumPresent = 0;
+  game::PoseLever = nullptr;
+}
+
+void LoadShippedMachine(const std::string& file) {
+  game::MainGame.InitDefaults();
+  shell::MachineList = {file};
+  shell::MachineIndex = 0;
+  shell::TextureQuality = 0;
+  shell::MaxTextureWidth = 2048;
+  shell::GameMode = shell::gmPlay;
+  shell::CurrentPage = shell::mpGameStart;
+  game::ReadSelectedMachineDefinition();
+  game::MainGame.LoadMachineAssets(true, true);
+  game::MainGame.ApplyCameraSettings();
+  game::MainGame.StartNewGame();
 }
 
 }  // namespace testsupport

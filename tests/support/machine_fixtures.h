@@ -15,5 +15,9 @@ platform::TStringList MachineFixture(std::string_view name);
 std::string MachineFixtureText(std::string_view name);
 // Puts the machine state and the game globals back to their zero start.
 void ResetGameState();
+// Selects a machine of the data set (the working folder) and prepares it as
+// a new game shows it: definition, pictures, meshes, the camera straight in
+// front at full texture quality, in play on the game start page.
+void LoadShippedMachine(const std::string& file);
 
 }  // namespace testsupport

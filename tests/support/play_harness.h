@@ -30,8 +30,10 @@
 #include "game/u_MachineDef.h"
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
+#include "game/u_Reels.h"
 #include "platform/random.h"
 #include "platform/recording_audio.h"
+#include "platform/recording_device.h"
 #include "screen/u_MenuLines.h"
 #include "shell/variables/u_Variables.h"
 
@@ -93,7 +95,12 @@ class ScriptedRandom final : public platform::IRandomSource {
     return value;
   }
   double NextReal() override { return fallback_.NextReal(); }
-  void Reseed() override {}
+  void Reseed() override {
+    ++reseeds;
+    reseedAt = requests_.size();
+  }
+  int reseeds = 0;
+  std::size_t reseedAt = 0;  // requests made before the last reseed
 
  private:
   std::deque<std::pair<std::int32_t, std::int32_t>> script_;
@@ -187,6 +194,45 @@ class PlayHarness {
     sounds_.clear();
   }
 
+  // A RIFF WAVE of `samples` 16-bit mono samples at 22050 Hz.
+  static std::vector<std::uint8_t> TinyWave(int samples) {
+    // 16-bit mono PCM at 22050 Hz, as many samples as the slot number, so
+    // that the recording back end tells the slots apart by their sizes.
+    const std::uint32_t data = static_cast<std::uint32_t>(samples) * 2;
+    std::vector<std::uint8_t> w;
+    auto put = [&](std::string_view t) { w.insert(w.end(), t.begin(), t.end()); };
+    auto u32 = [&](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) w.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+      w.push_back(static_cast<std::uint8_t>(v));
+      w.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    put("RIFF");
+    u32(36 + data);
+    put("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(44100);
+    u16(2);
+    u16(16);
+    put("data");
+    u32(data);
+    w.insert(w.end(), data, 0);
+    return w;
+  }
+
+  // The engine draws on a recording device (for realScene).
+  void UseRecordingDevice() {
+    d3d_ = std::make_unique<platform::RecordingDirect3D>();
+    engine_->Device = d3d_->CreateWindowedDevice(64, 64);
+  }
+  platform::RecordingDevice* Device() const {
+    return dynamic_cast<platform::RecordingDevice*>(engine_->Device.get());
+  }
+
   // --- input ---
   void Hold(int key) { input_.keys[static_cast<std::size_t>(key)] = 0x80; }
   void Release(int key) { input_.keys[static_cast<std::size_t>(key)] = 0; }
@@ -210,6 +256,7 @@ class PlayHarness {
   int frameMs = 10;
   CounterMode counters = CounterMode::Real;
   bool simulation = false;  // tick as the simulation frame does
+  bool realScene = false;   // the machine scene draws the frame (see DrawPasses)
 
   void Frame() {
     now_ += frameMs;
@@ -284,6 +331,26 @@ class PlayHarness {
       return e.slot == slot && (e.kind == 'p' || e.kind == 'l');
     }));
   }
+  // The rate (1 the natural one) at which sound slot `slot` plays now; 0 when it never played.
+  float SlotPitch(int slot) const {
+    float pitch = 0;
+    for (const auto& [id, source] : audio_->Sources()) {
+      if (source.queue.empty()) continue;
+      const auto found = bufferSlot_.find(source.queue.front());
+      if (found != bufferSlot_.end() && found->second == slot) pitch = source.pitch;
+    }
+    return pitch;
+  }
+  // Play calls on the sources of sound slot `slot` so far, frames or not.
+  int SlotPlayCalls(int slot) const {
+    int plays = 0;
+    for (const auto& [id, source] : audio_->Sources()) {
+      if (source.queue.empty()) continue;
+      const auto found = bufferSlot_.find(source.queue.front());
+      if (found != bufferSlot_.end() && found->second == slot) plays += source.plays;
+    }
+    return plays;
+  }
   void ClearRecords() {
     trace_.clear();
     sounds_.clear();
@@ -291,65 +358,26 @@ class PlayHarness {
   std::int64_t Frames() const { return frames_; }
 
  private:
-  static std::vector<std::uint8_t> TinyWave(int samples) {
-    // 16-bit mono PCM at 22050 Hz, as many samples as the slot number, so
-    // that the recording back end tells the slots apart by their sizes.
-    const std::uint32_t data = static_cast<std::uint32_t>(samples) * 2;
-    std::vector<std::uint8_t> w;
-    auto put = [&](std::string_view t) { w.insert(w.end(), t.begin(), t.end()); };
-    auto u32 = [&](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) w.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-      w.push_back(static_cast<std::uint8_t>(v));
-      w.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    put("RIFF");
-    u32(36 + data);
-    put("WAVEfmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(44100);
-    u16(2);
-    u16(16);
-    put("data");
-    u32(data);
-    w.insert(w.end(), data, 0);
-    return w;
-  }
-
   void MapBuffers() {
     for (const auto& [id, buffer] : audio_->Buffers()) {
       bufferSlot_[id] = static_cast<int>(buffer.pcm.size() / 2);
     }
   }
 
+  // What the draw passes of a frame do to the play: the counters step, the
+  // reels and discs advance their spin angle and stop wobble exactly as
+  // their passes do, the hold buttons take their picks; then the scripted
+  // pointer flags stand in for the picks. With realScene the machine scene
+  // itself runs in place of the first three.
   void DrawPasses() {
     auto& s = game::MachineState;
-    if (counters == CounterMode::Real) {
-      game::StepMachineCounters();
+    if (realScene) {
+      game::MainGame.RenderMachine();
+      if (auto* d = Device()) d->ClearLog();
     } else {
-      s.Credit = s.CreditTarget;
-      s.SpecialGamesCurrent = s.SpecialGamesTarget;
+      StandInPasses();
     }
-    const float dt = engine_->ElapsedTime;
-    if (s.IsLeverMachine != 0) {
-      for (std::size_t k = 0; k < std::min<std::size_t>(s.LeverReelCount, 5); ++k) {
-        if (s.ReelSpinning[k] == 0 && game::ReelSpinAnim[k].SwingsLeft >= 1) {
-          game::AdvanceStopWobble(game::ReelSpinAnim[k], dt);
-        }
-      }
-      std::array<bool, 5> holdPicks{};
-      for (std::size_t i = 0; i < 5; ++i) holdPicks[i] = picks_[i];
-      game::UpdateLeverHoldButtons(holdPicks);
-    } else {
-      for (std::size_t k = 0; k < 3; ++k) {
-        if (s.ReelSpinning[k] == 0 && game::ReelSpinAnim[k].SwingsLeft >= 1 && s.PlayState >= 50) {
-          game::AdvanceStopWobble(game::ReelSpinAnim[k], dt);
-        }
-      }
+    if (s.IsLeverMachine == 0) {
       for (std::size_t i = 0; i < 5; ++i) s.PickFlags[i] = picks_[i] ? 1 : 0;
     }
     for (std::size_t i = 5; i <= 18; ++i) s.PickFlags[i] = picks_[i] ? 1 : 0;
@@ -357,6 +385,33 @@ class PlayHarness {
     s.PointerOverCoinSlot = overCoinSlot_ ? 1 : 0;
     s.PointerOverCashOut = overCashOut_ ? 1 : 0;
     s.PointerOverPlayCoin = overPlayCoin_ ? 1 : 0;
+  }
+
+  void StandInPasses() {
+    auto& s = game::MachineState;
+    if (counters == CounterMode::Real) {
+      game::StepMachineCounters();
+    } else {
+      s.Credit = s.CreditTarget;
+      s.SpecialGamesCurrent = s.SpecialGamesTarget;
+    }
+    game::AdvanceSpinAngle();
+    if (s.IsLeverMachine != 0) {
+      for (int k = 0; k < game::LeverReelsDrawn(); ++k) game::LeverReelAngle(k);
+      std::array<bool, 5> holdPicks{};
+      for (std::size_t i = 0; i < 5; ++i) holdPicks[i] = picks_[i];
+      game::UpdateLeverHoldButtons(holdPicks);
+    } else if (s.ReelsInsteadOfDiscs != 0) {
+      for (int v = 0; v < 5; ++v) {
+        if (game::DiscMachineReelVisible(v)) game::DiscMachineReelAngle(v);
+      }
+    } else {
+      game::DiscAngle(1);
+      if (s.VisibleReels > 1) {
+        game::DiscAngle(0);
+        game::DiscAngle(2);
+      }
+    }
   }
 
   void Record() {
@@ -386,6 +441,7 @@ class PlayHarness {
     }
   }
 
+  std::unique_ptr<platform::RecordingDirect3D> d3d_;
   std::unique_ptr<engine::TKWEngine> engine_;
   HarnessInput::State input_;
   platform::RecordingAudioBackend* audio_ = nullptr;

@@ -25,6 +25,14 @@ HRESULT TableDirect3D::GetAdapterDisplayMode(UINT a, D3DDISPLAYMODE& mode) const
   return D3D_OK;
 }
 
+HRESULT TableDirect3D::CheckDeviceMultiSampleType(UINT a, D3DDEVTYPE, D3DFORMAT, bool windowed,
+                                                  D3DMULTISAMPLE_TYPE ms) const {
+  if (a >= adapters.size()) return D3DERR_INVALIDCALL;
+  if (ms <= D3DMULTISAMPLE_NONE) return D3D_OK;
+  const auto& accepted = windowed ? adapters[a].windowedSamples : adapters[a].fullscreenSamples;
+  return accepted.contains(ms) ? D3D_OK : D3DERR_NOTAVAILABLE;
+}
+
 HRESULT TableDirect3D::CheckDeviceType(UINT a, D3DDEVTYPE, D3DFORMAT display, D3DFORMAT, bool) const {
   if (a >= adapters.size() || adapters[a].refusedFormats.contains(display)) return D3DERR_NOTAVAILABLE;
   return D3D_OK;

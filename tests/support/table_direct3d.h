@@ -18,6 +18,12 @@ struct AdapterTable {
   std::set<platform::D3DFORMAT> refusedFormats;       // CheckDeviceType fails
   std::set<platform::D3DFORMAT> depthFormats{platform::D3DFMT_D16, platform::D3DFMT_D24S8};
   std::set<platform::D3DFORMAT> noDepthFor;           // adapter formats without any depth buffer
+  // Sample counts CheckDeviceMultiSampleType accepts in full screen and in a
+  // window (no multisampling is always accepted).
+  std::set<platform::D3DMULTISAMPLE_TYPE> fullscreenSamples{platform::D3DMULTISAMPLE_2_SAMPLES,
+                                                            platform::D3DMULTISAMPLE_3_SAMPLES,
+                                                            platform::D3DMULTISAMPLE_4_SAMPLES};
+  std::set<platform::D3DMULTISAMPLE_TYPE> windowedSamples = fullscreenSamples;
 
   static platform::D3DCAPS8 DefaultCaps();
 };
@@ -47,10 +53,8 @@ class TableDirect3D final : public platform::IDirect3D8 {
   platform::HRESULT CheckDeviceFormat(platform::UINT a, platform::D3DDEVTYPE, platform::D3DFORMAT adapterFormat,
                                       platform::DWORD usage, platform::D3DRESOURCETYPE,
                                       platform::D3DFORMAT check) const override;
-  platform::HRESULT CheckDeviceMultiSampleType(platform::UINT, platform::D3DDEVTYPE, platform::D3DFORMAT, bool,
-                                               platform::D3DMULTISAMPLE_TYPE ms) const override {
-    return ms <= platform::D3DMULTISAMPLE_4_SAMPLES ? platform::D3D_OK : platform::D3DERR_NOTAVAILABLE;
-  }
+  platform::HRESULT CheckDeviceMultiSampleType(platform::UINT a, platform::D3DDEVTYPE, platform::D3DFORMAT,
+                                               bool windowed, platform::D3DMULTISAMPLE_TYPE ms) const override;
   platform::HRESULT CheckDepthStencilMatch(platform::UINT, platform::D3DDEVTYPE, platform::D3DFORMAT,
                                            platform::D3DFORMAT, platform::D3DFORMAT) const override {
     return platform::D3D_OK;

@@ -2,10 +2,13 @@
 // tests, and the world-matrix helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/u_camera.h"
 #include "engine/u_helperfunctions.h"
+#include "platform/recording_device.h"
 
 using namespace engine;
 using namespace platform;
@@ -20,21 +23,71 @@ void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = 1e-4f) {
 
 D3DXVECTOR3 Unit(const D3DXVECTOR3& v) { return D3DXVec3Normalize(v); }
 
-TEST(Camera, DefaultsAndUpdates) {
-  TCamera cam({});
+// A matrix from its rows.
+D3DXMATRIX Rows(std::array<std::array<float, 4>, 4> r) {
+  D3DXMATRIX m;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) m.m[i][j] = r[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+  return m;
+}
+
+void ExpectMatrixNear(const D3DMATRIX& got, const D3DXMATRIX& want, const char* what) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const float tolerance = 1e-5f * std::max(1.0f, std::abs(want.m[i][j]));
+      EXPECT_NEAR(got.m[i][j], want.m[i][j], tolerance) << what << " " << i << "," << j;
+    }
+}
+
+// Left-handed perspective: y scale cot(fov / 2), x scale that over the
+// aspect, z from near (0) to far (1).
+D3DXMATRIX Perspective(float cotHalfFov, float aspect, float zn, float zf) {
+  const float q = zf / (zf - zn);
+  return Rows({{{cotHalfFov / aspect, 0, 0, 0}, {0, cotHalfFov, 0, 0}, {0, 0, q, 1}, {0, 0, -q * zn, 0}}});
+}
+
+TEST(Camera, DefaultsAndUpdatesOnTheDevice) {
+  RecordingDirect3D d3d;
+  const DevicePtr device = d3d.CreateWindowedDevice(64, 64);
+  ASSERT_TRUE(device);
+  const D3DXMATRIX marker = D3DXMatrixTranslation(1, 2, 3);
+  device->SetTransform(D3DTS_VIEW, marker);
+  auto deviceMatrix = [&](D3DTRANSFORMSTATETYPE t) {
+    D3DMATRIX m;
+    device->GetTransform(t, m);
+    return m;
+  };
+  constexpr float kCotEighthPi = 2.41421356f;  // cot(pi / 8)
+
+  TCamera cam(device);
   EXPECT_FLOAT_EQ(cam.FOV, D3DX_PI / 4);
   EXPECT_FLOAT_EQ(cam.Aspect, 1.2566371f);
-  EXPECT_TRUE(cam.View == D3DXMatrixLookAtLH({0, 0, 0}, {0, 0, 1}, {0, 1, 0}));
+  // Looking from the origin along +z with y up: the identity.
+  ExpectMatrixNear(cam.View, D3DXMatrixIdentity(), "default view");
+  // The projection reaches the device at once, the view only through UpdateView.
+  ExpectMatrixNear(deviceMatrix(D3DTS_PROJECTION), Perspective(kCotEighthPi, 1.2566371f, 1, 1000), "default projection");
+  ExpectMatrixNear(deviceMatrix(D3DTS_VIEW), marker, "view before UpdateView");
+
   cam.SetProjection(D3DX_PI / 4, 1.6f, 30, 1700);
-  EXPECT_TRUE(cam.Projection == D3DXMatrixPerspectiveFovLH(D3DX_PI / 4, 1.6f, 30, 1700));
   EXPECT_FLOAT_EQ(cam.NearZ, 30);
   EXPECT_FLOAT_EQ(cam.FarZ, 1700);
-  // Moving the eye changes nothing until UpdateView.
-  const D3DXMATRIX before = cam.View;
-  cam.Eye = {0, 50, -300};
-  EXPECT_TRUE(cam.View == before);
+  ExpectMatrixNear(cam.Projection, Perspective(kCotEighthPi, 1.6f, 30, 1700), "projection");
+  ExpectMatrixNear(deviceMatrix(D3DTS_PROJECTION), Perspective(kCotEighthPi, 1.6f, 30, 1700), "device projection");
+
+  // Moving the eye reaches the view (and the device) through UpdateView.
+  cam.Eye = {0, 0, -300};
+  ExpectMatrixNear(deviceMatrix(D3DTS_VIEW), marker, "view after assigning Eye");
   cam.UpdateView();
-  EXPECT_FALSE(cam.View == before);
+  const D3DXMATRIX back = Rows({{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 300, 1}}});
+  ExpectMatrixNear(cam.View, back, "view from -300");
+  ExpectMatrixNear(deviceMatrix(D3DTS_VIEW), back, "device view from -300");
+  // From +x toward the origin: the camera's x axis is world +z, its z axis world -x.
+  cam.Eye = {10, 0, 0};
+  cam.LookAt = {0, 0, 0};
+  cam.UpdateView();
+  const D3DXMATRIX side = Rows({{{0, 0, -1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 10, 1}}});
+  ExpectMatrixNear(cam.View, side, "view from +x");
+  ExpectMatrixNear(deviceMatrix(D3DTS_VIEW), side, "device view from +x");
 }
 
 TEST(PickRay, CentreLooksAlongTheViewAndCornersSpreadByTheFieldOfView) {

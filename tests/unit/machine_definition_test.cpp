@@ -284,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"DISCTEST.txt", 96, "1e41", "out of range"},  // beyond float32 in radians
         TBadLine{"DISCTEST.txt", 125, "8", "series group ends beyond"},  // 8 lamps in use
         TBadLine{"DISCTEST.txt", 128, "-1", "out of range 0.."},
+        TBadLine{"DISCTEST.txt", 132, "1000", "beyond the 999 the display shows"},  // LED digits
         TBadLine{"DISCTEST.txt", 184, "41", "out of range 0..40"},
+        TBadLine{"DISCTEST.txt", 191, "3", "lamp mesh beyond 0..2"},  // lamp 1 of 10 in use
         TBadLine{"DISCTEST.txt", 393, "13", "out of range 0..12"},
         TBadLine{"DISCTEST.txt", 433, "-100", "out of range 0.."},
         TBadLine{"DISCTEST.txt", 714, "205", "multiple of 10"},
@@ -296,6 +298,35 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.fixture[0] == 'L' ? "Lever" : "Disc") + "Line" + std::to_string(info.param.line) +
              "_" + std::to_string(info.index);
     });
+
+TEST_F(MachineDefinition, SpecialGamesCapFitsTheDisplayAndUnusedLampsAreNotChecked) {
+  struct Case {
+    const char* line6;  // special games: 1 drums, 2 wheel
+    const char* cap;
+    bool fails;
+  };
+  const Case cases[] = {{"11", "109", false}, {"11", "110", true}, {"21", "99", false},
+                        {"21", "100", true},  {"01", "5000", false}};
+  for (const Case& c : cases) {
+    auto lines = MachineFixture("DISCTEST.txt");
+    lines.at(5) = "00";  // counter drums, no LED digits
+    lines.at(6) = c.line6;
+    lines.at(132) = c.cap;
+    if (!c.fails) {
+      EXPECT_NO_THROW(game::ReadMachineDefinition(lines, "D.txt")) << c.line6 << " " << c.cap;
+      continue;
+    }
+    try {
+      game::ReadMachineDefinition(lines, "D.txt");
+      ADD_FAILURE() << "no error for " << c.line6 << " " << c.cap;
+    } catch (const platform::GameError& e) {
+      EXPECT_EQ(e.Line(), 133);
+    }
+  }
+  auto lines = MachineFixture("DISCTEST.txt");
+  lines.at(188 + 3 * 10) = "7";  // lamp 10 of the 10 in use (0..9) is not drawn
+  EXPECT_NO_THROW(game::ReadMachineDefinition(lines, "D.txt"));
+}
 
 TEST_F(MachineDefinition, ShortFileIsAnErrorOnItsFirstMissingLine) {
   auto lines = MachineFixture("DISCTEST.txt");

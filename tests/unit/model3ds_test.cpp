@@ -146,6 +146,24 @@ TEST(ThreeDSReader, MaterialsColoursAndMapNames) {
   // 1.0f is 0x3F800000: its first three bytes are 00 00 80.
   EXPECT_EQ(r.model.Materials[1].Color, (std::array<std::uint8_t, 3>{0x00, 0x00, 0x80}));
   EXPECT_EQ(r.model.Materials[1].MapName, "glas.bmp");
+
+  // Names keep 255 characters; the rest of the chunk is skipped.
+  struct Case {
+    Bytes content;
+    std::size_t kept;
+  };
+  const Case lengths[] = {{Bytes(255, 'n'), 255}, {Bytes(300, 'n'), 255}, {Cat({Str(std::string(254, 'n')), Bytes{'x'}}), 254}};
+  for (const Case& c : lengths) {
+    const Bytes& content = c.content;
+    const Bytes named = Main({Editor({Chunk(id::kMaterial,
+        Cat({Chunk(id::kMaterialName, content), Chunk(id::kTextureMap, Chunk(id::kMapFileName, content)),
+             Chunk(id::kDiffuse, Chunk(id::kColor24, Bytes{1, 2, 3}))}))})});
+    const ReadResult n = Read(named);
+    ASSERT_TRUE(n.ok) << c.content.size() << ": " << n.error;
+    EXPECT_EQ(n.model.Materials[0].Name, std::string(c.kept, 'n'));
+    EXPECT_EQ(n.model.Materials[0].MapName, std::string(c.kept, 'n'));
+    EXPECT_EQ(n.model.Materials[0].Color, (std::array<std::uint8_t, 3>{1, 2, 3}));  // read past the long names
+  }
 }
 
 TEST(ThreeDSReader, FaceMaterialGroupsChooseTheMaterial) {
@@ -448,8 +466,7 @@ TEST_F(ModelTest, LoadsThatFail) {
     std::function<void(T3DModel&)> spoil;
   };
   const Case cases[] = {
-      {"zero scale key", [](T3DModel& s) { s.Objects[0].ScaleKeys[0].Value = {1, 0, 1}; }},
-      {"zero scale on the child", [](T3DModel& s) { s.Objects[1].ScaleKeys[0].Value = {0, 0, 0}; }},
+      {"zero scale on the root: every object left out", [](T3DModel& s) { s.Objects[0].ScaleKeys[0].Value = {1, 0, 1}; }},
       {"object without triangles", [](T3DModel& s) {
          s.Objects[1].Faces.clear();
          s.Objects[1].FaceCount = 0;
@@ -472,6 +489,50 @@ TEST_F(ModelTest, LoadsThatFail) {
   EXPECT_EQ(model.BuildFromScene(SceneOf({FacingSquare(0)}), false), platform::E_FAIL);
   TKWModel bytes(host_);
   EXPECT_EQ(bytes.LoadFromStream(Bytes{1, 2, 3}, false), platform::E_FAIL);
+}
+
+// An object whose first pose has no inverse is left out with its children;
+// the rest of the model is built, drawn, boxed and picked.
+TEST_F(ModelTest, SingularPoseLeavesOutOnlyThatObject) {
+  auto at = [](float x, int parent) {  // a square at x..x+1, its pose at x
+    T3DObject o = FacingSquare(0, parent);
+    for (D3DXVECTOR3& v : o.Vertices) v.x += x;
+    o.PositionKeys[0].Value = {x, 0, 0};
+    return o;
+  };
+  T3DModel scene = SceneOf({at(0, -1), at(2, 0), at(0, 1), at(4, -1)});
+  scene.Objects[1].ScaleKeys[0].Value = {0, 0, 0};  // object 2 hangs below it
+  TKWModel model(host_);
+  ASSERT_EQ(model.BuildFromScene(scene, false), platform::S_OK);
+  ASSERT_TRUE(model.Loaded);
+  ASSERT_EQ(model.ObjectCount, 4);
+  for (int i = 0; i < 4; ++i) {
+    const TKWSingleObject& o = *model.Objects[static_cast<std::size_t>(i)];
+    const bool shown = i == 0 || i == 3;
+    EXPECT_EQ(o.Skipped, !shown) << i;
+    EXPECT_EQ(o.VertexBuffer != nullptr, shown) << i;
+    EXPECT_EQ(o.IndexBuffer != nullptr, shown) << i;
+  }
+  EXPECT_EQ(model.Corners[0], D3DXVECTOR3(0, 0, 0));
+  EXPECT_EQ(model.Corners[6], D3DXVECTOR3(5, 1, 0));
+
+  host_.Device->BeginScene();
+  rec_->ClearLog();
+  model.Render(false, false, false);
+  ASSERT_EQ(rec_->Draws().size(), 2u);
+  EXPECT_NEAR(rec_->Draws()[1].world.m[3][0], 4, 1e-6f);
+  host_.Device->EndScene();
+
+  const TPickRay onShown{{4.25f, 0.5f, -5}, {0, 0, 1}};
+  const TPickRay onSkipped{{2.25f, 0.5f, -5}, {0, 0, 1}};
+  EXPECT_TRUE(model.Pick(true, onShown, -1, nullptr));
+  EXPECT_TRUE(model.Pick(true, onShown, 3, nullptr));
+  EXPECT_FALSE(model.Pick(true, onSkipped, -1, nullptr));
+  for (bool exact : {true, false}) {
+    EXPECT_FALSE(model.Pick(exact, onSkipped, 1, nullptr)) << exact;
+    EXPECT_FALSE(model.Pick(exact, onShown, 2, nullptr)) << exact;
+  }
+  EXPECT_TRUE(model.Pick(false, onShown, 3, nullptr));
 }
 
 TEST_F(ModelTest, EmptyTracksPoseTheIdentity) {

@@ -48,22 +48,27 @@ struct CoinRow {
   std::int32_t credit, target, expect;
   bool payout = false;
   std::int64_t lockedMs = 0;  // CreditNextStep ahead of the frame tick
+  bool refresh = false;       // the statistics lines are built again
 };
 
 TEST_F(Controls, CoinAmountsAndGates) {
   const std::vector<CoinRow> rows{
-      // Lever, bet 100 cents: key k inserts k bets.
-      {true, {1}, false, 0, 0, 100},
-      {true, {3}, false, 0, 0, 300},
-      {true, {1, 5}, false, 0, 0, 500},  // the highest held key wins
-      {true, {}, true, 0, 0, 400},       // a click on a coin slot is F4
-      {true, {5}, true, 0, 0, 400},      // ... whatever key is held
+      // Lever, bet 100 cents: key k inserts k bets; the statistics follow
+      // when the credit comes to cover a bet.
+      {true, {1}, false, 0, 0, 100, false, 0, true},
+      {true, {3}, false, 0, 0, 300, false, 0, true},
+      {true, {1, 5}, false, 0, 0, 500, false, 0, true},  // the highest held key wins
+      {true, {}, true, 0, 0, 400, false, 0, true},       // a click on a coin slot is F4
+      {true, {5}, true, 0, 0, 400, false, 0, true},      // ... whatever key is held
+      {true, {1}, false, 50, 50, 150, false, 0, true},
+      {true, {1}, false, 100, 100, 200},     // a bet was covered already: no refresh
       {true, {1}, false, 4990, 4990, 5090},  // below the limit of $50: taken, and may pass it
       {true, {1}, false, 5000, 5000, 5000},  // at the limit: refused
       {true, {1}, false, 100, 200, 200},     // a count in progress: refused
       {true, {1}, false, 0, 0, 0, true},     // a payout asked for: refused
       {true, {1}, false, 0, 0, 0, false, 50},  // the counter's next step locks the keys
-      // Disc: fixed amounts.
+      {true, {}, false, 0, 0, 0},              // no key: nothing
+      // Disc: fixed amounts, no coin animation, no statistics.
       {false, {1}, false, 0, 0, 10},
       {false, {2}, false, 0, 0, 50},
       {false, {3}, false, 0, 0, 100},
@@ -72,6 +77,9 @@ TEST_F(Controls, CoinAmountsAndGates) {
       {false, {}, true, 0, 0, 200},
       {false, {5}, false, 8990, 8990, 9490},  // 10 cents below 9000: taken
       {false, {1}, false, 9000, 9000, 9000},  // at 9000: refused
+      {false, {1}, false, 100, 200, 200},     // a count in progress: refused
+      {false, {1}, false, 0, 0, 0, true},     // a payout asked for: refused
+      {false, {1}, false, 0, 0, 0, false, 50},
   };
   for (const auto& row : rows) {
     row.lever ? Lever() : Disc();
@@ -80,17 +88,24 @@ TEST_F(Controls, CoinAmountsAndGates) {
     s.Credit = row.credit;
     s.CreditTarget = row.target;
     s.PayoutRequested = row.payout ? 1 : 0;
+    s.CoinAnimation = 0.0f;
+    screen::MenuLines[4].Text = "STALE";
     s.MachineTimers[CreditNextStep] = shell::FrameTick + row.lockedMs;
     for (int k = 1; k <= 5; ++k) h->Release(kKeyF1 + k - 1);
     for (int k : row.keys) h->Hold(kKeyF1 + k - 1);
     s.PointerOverCoinSlot = row.slotClick ? 1 : 0;
     shell::MouseState.LeftClick = row.slotClick ? 1 : 0;
+    const int coinSounds = h->SlotPlayCalls(sndCoinIn);
     row.lever ? MainGame.InsertCoinLeverMachine() : MainGame.InsertCoinDiscMachine();
     shell::MouseState.LeftClick = 0;
-    EXPECT_EQ(s.CreditTarget, row.expect) << (row.lever ? "lever" : "disc") << " credit " << row.credit;
-    if (row.lever && row.expect != row.target) {
-      EXPECT_FLOAT_EQ(s.CoinAnimation, 1.0f);
-    }
+    const std::string what = std::string(row.lever ? "lever" : "disc") + " credit " + std::to_string(row.credit) +
+                             " target " + std::to_string(row.target);
+    const bool taken = row.expect != row.target;
+    EXPECT_EQ(s.CreditTarget, row.expect) << what;
+    EXPECT_EQ(s.Credit, row.credit) << what;
+    EXPECT_FLOAT_EQ(s.CoinAnimation, row.lever && taken ? 1.0f : 0.0f) << what;
+    EXPECT_EQ(h->SlotPlayCalls(sndCoinIn) - coinSounds, taken ? 1 : 0) << what;
+    EXPECT_EQ(screen::MenuLines[4].Text != "STALE", row.refresh) << what;
   }
 }
 
@@ -115,6 +130,7 @@ struct BetRow {
   int level;
   int button;  // 0 left, 1 right, -1 RETURN
   int expect;
+  bool points = false;  // points mode instead of money
 };
 
 TEST_F(Controls, BetSteppingWrapsOverTheEnabledLevels) {
@@ -122,9 +138,11 @@ TEST_F(Controls, BetSteppingWrapsOverTheEnabledLevels) {
   const std::vector<BetRow> rows{
       {{2, 5, 7}, 7, 0, 2}, {{2, 5, 7}, 2, 1, 7}, {{2, 5, 7}, 2, 0, 5}, {{2, 5, 7}, 5, -1, 7},
       {{2, 5, 7}, 5, 1, 2}, {{4}, 4, 0, 4},       {{1, 8}, 8, -1, 1},    {{1, 8}, 1, 1, 8},
+      {{2, 5, 7}, 7, 0, 2, true}, {{2, 5, 7}, 2, 1, 7, true}, {{2, 5, 7}, 5, -1, 7, true},
   };
   for (const auto& row : rows) {
     auto& s = MachineState;
+    s.MoneyMode = row.points ? 0 : 1;
     for (int k = 1; k <= 8; ++k) s.BetLevelEnabled[k] = 0;
     for (int k : row.enabled) s.BetLevelEnabled[k] = 1;
     s.BetLevel = static_cast<std::uint8_t>(row.level);
@@ -139,12 +157,17 @@ TEST_F(Controls, BetSteppingWrapsOverTheEnabledLevels) {
     s.PointerOverPlayCoin = 1;
     MouseButtonWasDown = ReturnKeyWasDown = 0;
     Poll();
+    const int clicks = h->SlotPlayCalls(sndButton);
     MainGame.ChangeBet();
     EXPECT_EQ(s.BetLevel, row.expect) << "from " << row.level << " by " << row.button;
-    EXPECT_EQ(s.Bet, BetOfLevel(row.expect, true));
+    EXPECT_EQ(s.Bet, BetOfLevel(row.expect, !row.points));
+    // The button sounds for a mouse change in money mode only.
+    const int sounds = !row.points && row.button >= 0 ? 1 : 0;
+    EXPECT_EQ(h->SlotPlayCalls(sndButton) - clicks, sounds) << "from " << row.level << " by " << row.button;
     // Held on: no further change.
     MainGame.ChangeBet();
     EXPECT_EQ(s.BetLevel, row.expect);
+    EXPECT_EQ(h->SlotPlayCalls(sndButton) - clicks, sounds);
   }
 }
 
@@ -385,27 +408,39 @@ TEST_F(Ladder, RiskTick) {
     int draw;  // -1: no draw
     int expectPosition, expectBlinks, expectState;
     std::int32_t expectValue;
+    float pitch;  // of the blink sound after the tick (1: its natural rate)
     bool blinkDue = false;  // the blink deadline has passed although blinks were counted
   };
+  // The blink's tone is the entry of position + 1, or entry 1 while the
+  // position is not above 0; 0 is the natural rate, a negative tone is ignored.
+  s.RiskToneTable = {};
+  s.RiskToneTable[4] = 11025;
+  s.RiskToneTable[5] = 44100;
+  s.RiskToneTable[6] = -5;
   const std::vector<Row> rows{
-      // Before the first blink a press does nothing; the blink then flips the sign.
-      {-3, 0, true, -1, 3, 1, 105, 20},
+      // A blink at position 4 sounds entry 5.
+      {4, 0, false, -1, -4, 1, 105, 20, 2.0f},
+      {5, 0, false, -1, -5, 1, 105, 20, 2.0f},
+      // Before the first blink a press does nothing; the blink then flips the
+      // sign, at entry 1's tone of 0.
+      {-3, 0, true, -1, 3, 1, 105, 20, 1.0f},
+      {3, 0, false, -1, -3, 1, 105, 20, 0.5f},
       // Won: one step up, the blinks start again.
-      {3, 2, true, 10, 4, 0, 105, 30},
+      {3, 2, true, 10, 4, 0, 105, 30, 0.5f},
       // Lost: nothing collected.
-      {3, 2, true, 50, -3, 2, 125, 0},
+      {3, 2, true, 50, -3, 2, 125, 0, 0.5f},
       // Won onto the top of the first column: collected in the same tick (9 -> 8).
-      {8, 2, true, 0, 8, 255, 125, 80},
+      {8, 2, true, 0, 8, 255, 125, 80, 0.5f},
       // The blinks ran out: collected at |position| - 1.
-      {-5, 20, false, -1, 4, 20, 125, 20},
+      {-5, 20, false, -1, 4, 20, 125, 20, 0.5f},
       // Position 10 (second column, first step) collects as 0.
-      {-10, 20, false, -1, 0, 20, 125, 20},
+      {-10, 20, false, -1, 0, 20, 125, 20, 0.5f},
       // An offer marked for collecting at the top of the second column is not
       // risked by a held SPACE: collected as it stands.
-      {17, 255, true, -1, 16, 255, 125, 20},
+      {17, 255, true, -1, 16, 255, 125, 20, 0.5f},
       // ... and a blink in the same tick (the simulation sets no deadline)
       // keeps the mark instead of counting past it.
-      {-6, 255, false, -1, 5, 255, 125, 20, true},
+      {-6, 255, false, -1, 5, 255, 125, 20, 1.0f, true},
   };
   for (const auto& r : rows) {
     s.PlayState = 105;
@@ -429,6 +464,7 @@ TEST_F(Ladder, RiskTick) {
       EXPECT_EQ(s.RiskValue, 0);
     }
     EXPECT_EQ(rnd->Left(), 0u);
+    EXPECT_FLOAT_EQ(h->SlotPitch(sndRiskBlink), r.pitch) << "row from " << r.position;
   }
   h->Release(kKeySpace);
 }

@@ -62,12 +62,16 @@ class DiscPlay : public ::testing::Test {
     h->Release(key);
   }
 
+  void NormalGameGoldenTrace();
+
   std::unique_ptr<PlayHarness> h;
   std::unique_ptr<ScriptedRandom> rnd;
   std::int64_t t0 = 0;
 };
 
-TEST_F(DiscPlay, NormalGameWithoutPressesGoldenTrace) {
+// The normal game, with the harness's stand-in for the draw passes or with
+// the whole machine scene drawn on the recording device.
+void DiscPlay::NormalGameGoldenTrace() {
   rnd->strict = true;
   ScriptStops(Losing());
   h->RunUntilState(dsReady, 2000);
@@ -89,6 +93,14 @@ TEST_F(DiscPlay, NormalGameWithoutPressesGoldenTrace) {
   EXPECT_EQ(rnd->Left(), 0u);
   EXPECT_EQ(h->Plays(sndReelStart), 4);  // the start, then one per disc start step
   EXPECT_EQ(h->Plays(sndReelStop), 3);
+}
+
+TEST_F(DiscPlay, NormalGameWithoutPressesGoldenTrace) { NormalGameGoldenTrace(); }
+
+TEST_F(DiscPlay, NormalGameGoldenTraceWithTheRealScene) {
+  h->UseRecordingDevice();
+  h->realScene = true;
+  NormalGameGoldenTrace();
 }
 
 TEST_F(DiscPlay, PressStopsADiscAfterTheReactionDelayOnce) {

@@ -69,12 +69,16 @@ class LeverPlay : public ::testing::Test {
     return out;
   }
 
+  void MoneyGameGoldenTrace();
+
   std::unique_ptr<PlayHarness> h;
   std::unique_ptr<ScriptedRandom> rnd;
   std::int64_t t0 = 0;
 };
 
-TEST_F(LeverPlay, MoneyGameGoldenTrace) {
+// The money game, with the harness's stand-in for the draw passes or with
+// the whole machine scene drawn on the recording device.
+void LeverPlay::MoneyGameGoldenTrace() {
   ScriptStops(6);  // bar bar any: not on the ladder, paid at once
   StartGame();
   h->RunUntilState(lsSettle, 20000);
@@ -101,6 +105,14 @@ TEST_F(LeverPlay, MoneyGameGoldenTrace) {
   EXPECT_EQ(h->Plays(sndCollect), 1);  // no ladder step for 6
   EXPECT_EQ(h->Plays(sndSpinLoop), 1);
   h->RunUntilState(lsReady, 1000);
+}
+
+TEST_F(LeverPlay, MoneyGameGoldenTrace) { MoneyGameGoldenTrace(); }
+
+TEST_F(LeverPlay, MoneyGameGoldenTraceWithTheRealScene) {
+  h->UseRecordingDevice();
+  h->realScene = true;
+  MoneyGameGoldenTrace();
 }
 
 TEST_F(LeverPlay, PointsGameCountsFiftyBetsAndBooksTheRestAtOnce) {

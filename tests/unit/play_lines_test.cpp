@@ -8,6 +8,8 @@
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 #include "platform/cp1252.h"
+#include "platform/d3dx_math.h"
+#include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/play_fixtures.h"
 #include "tests/support/play_harness.h"
@@ -33,23 +35,56 @@ TEST(MoneyText, Amounts) {
   }
 }
 
-TEST(CoinTiles, ByModeAndBetLevel) {
+class CoinTiles : public testsupport::HeadlessEngine {
+ protected:
+  void SetUp() override {
+    testsupport::ResetGameState();
+    StartEngine();
+  }
+};
+
+// The coin texture shows one tile of its 4 x 2 atlas: the tile's scale and
+// offset reach stage 0's texture matrix, the offset in entries 3,1 and 3,2
+// (Direct3D feeds two coordinates as (u, v, 1)).
+TEST_F(CoinTiles, ByModeAndBetLevel) {
   struct Row {
     bool money;
     int level, col, row;
     bool valid;
   };
+  platform::D3DMATRIX before{};
+  before.m[0][0] = before.m[2][0] = before.m[2][1] = 7;
   for (const Row r : {Row{false, 1, 0, 0, true}, Row{false, 4, 3, 0, true}, Row{false, 5, 0, 1, true},
                       Row{false, 6, 1, 1, true}, Row{false, 8, 3, 1, true}, Row{true, 6, 2, 0, true},
                       Row{true, 0, 2, 0, true}, Row{false, 0, 0, 0, false}, Row{false, 9, 0, 0, false}}) {
     const auto t = CoinTileFor(r.money, r.level);
     EXPECT_EQ(t.Valid, r.valid) << r.level;
-    if (!r.valid) continue;
+    MachineState.MoneyMode = r.money ? 1 : 0;
+    MachineState.BetLevel = static_cast<std::uint8_t>(r.level);
+    Device().SetTransform(platform::D3DTS_TEXTURE0, before);
+    Device().SetTextureStageState(0, platform::D3DTSS_TEXTURETRANSFORMFLAGS, platform::D3DTTFF_DISABLE);
+    MainGame.SetCoinTextureTile();
+    platform::D3DMATRIX m{};
+    Device().GetTransform(platform::D3DTS_TEXTURE0, m);
+    platform::DWORD flags = 0;
+    Device().GetTextureStageState(0, platform::D3DTSS_TEXTURETRANSFORMFLAGS, flags);
+    if (!r.valid) {  // no tile: the stage is left as it was
+      EXPECT_EQ(platform::D3DXMATRIX(m), platform::D3DXMATRIX(before)) << r.level;
+      EXPECT_EQ(flags, platform::D3DTTFF_DISABLE) << r.level;
+      continue;
+    }
     EXPECT_EQ(t.Column, r.col) << r.level;
     EXPECT_EQ(t.Row, r.row) << r.level;
     EXPECT_FLOAT_EQ(t.ScaleU, 0.21765625f);
     EXPECT_FLOAT_EQ(t.OffsetU, 0.22265625f * static_cast<float>(r.col) + 0.0025f);
     EXPECT_FLOAT_EQ(t.OffsetV, 0.22265625f * static_cast<float>(r.row) + 0.0025f);
+    EXPECT_EQ(flags, platform::D3DTTFF_DISABLE) << "the scene switches the window on, not the tile " << r.level;
+    EXPECT_FLOAT_EQ(m.m[0][0], 0.21765625f) << r.level;
+    EXPECT_FLOAT_EQ(m.m[1][1], 0.21765625f) << r.level;
+    EXPECT_FLOAT_EQ(m.m[2][0], 0.22265625f * static_cast<float>(r.col) + 0.0025f) << r.level;  // entry 3,1
+    EXPECT_FLOAT_EQ(m.m[2][1], 0.22265625f * static_cast<float>(r.row) + 0.0025f) << r.level;  // entry 3,2
+    EXPECT_EQ(m.m[3][0], 0) << r.level;
+    EXPECT_EQ(m.m[3][1], 0) << r.level;
   }
 }
 
@@ -284,8 +319,20 @@ TEST(DiscLamps, SeriesGroupsAreSwitchedOffWhenComplete) {
   s.SeriesLampLit = {1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0};
   MainGame.ClearCompletedSeriesGroups();
   EXPECT_EQ(s.SeriesLampLit, (std::array<std::uint8_t, 12>{0, 0, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0}));
-  s.SeriesGroupEnd = {99, 200, 11, 99};  // a damaged end index reads nothing beyond the lamps
+  // Damaged ends (past the lamps, or a group starting after its end) switch
+  // nothing off and touch nothing beside the lamps.
+  s.SeriesGroupEnd = {99, 200, 11, 99};
+  s.SeriesLampLit.fill(1);
+  s.SeriesLampSymbol.fill(5);
+  s.SeriesLampZ = 1.5f;
+  s.SeriesGroupAward = {1, 2, 3, 4};
+  const auto ends = s.SeriesGroupEnd;
   MainGame.ClearCompletedSeriesGroups();
+  EXPECT_EQ(s.SeriesLampLit, (std::array<std::uint8_t, 12>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+  EXPECT_EQ(s.SeriesLampSymbol, (std::array<std::int8_t, 12>{5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}));
+  EXPECT_EQ(s.SeriesLampZ, 1.5f);
+  EXPECT_EQ(s.SeriesGroupEnd, ends);
+  EXPECT_EQ(s.SeriesGroupAward, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
 }
 
 TEST(DiscLamps, SpecialGameLampsFollowTheCount) {

@@ -16,6 +16,7 @@
 #include "screen/u_MenuLines.h"
 #include "screen/u_Shared.h"
 #include "tests/support/data_picture.h"
+#include "tests/support/shipped_data.h"
 
 namespace {
 
@@ -85,22 +86,7 @@ bool AllDrawn(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return CharToGlyph(c) != kNoGlyph; });
 }
 
-class ShippedData : public ::testing::Test {
- protected:
-  void SetUp() override {
-    const auto dir = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!std::filesystem::exists(dir / "FONTS.TXT")) GTEST_SKIP() << "the data set is not built";
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-    SetDefaultLineStyles();
-    ScreenWidth = 800;
-    ScaleX = ScaleY = 1.0f;
-  }
-  void TearDown() override {
-    if (!previous_.empty()) std::filesystem::current_path(previous_);
-  }
-  std::filesystem::path previous_;
-};
+class ShippedData : public testsupport::ShippedDataTest {};
 
 TEST_F(ShippedData, BothFontSetsLoadAndFitTheLayouts) {
   platform::TStringList sets;

@@ -124,6 +124,12 @@ TEST_F(FontsTest, RowWrapFollowsThePageWidth) {
   back.GlyphEdge[1] = 50;
   back.GlyphEdge[2] = 40;
   EXPECT_FALSE(WrapRows(back, 3, 1000));
+  // Edges past the last glyph's right edge (58) belong to no glyph.
+  TMenuFont tail;
+  for (int e = 0; e <= kGlyphCount; ++e) tail.GlyphEdge[e] = static_cast<std::uint16_t>(10 * e);
+  EXPECT_TRUE(WrapRows(tail, kMaxGlyphEdge + 1, 1000));
+  tail.GlyphEdge[kGlyphCount] = 0;
+  EXPECT_FALSE(WrapRows(tail, kMaxGlyphEdge + 1, 1000));
 }
 
 TEST_F(FontsTest, TextWidth) {
@@ -233,6 +239,20 @@ TEST_F(FontsTest, MetricsErrorsNameTheLine) {
   TFontMetrics m = CurrentFontMetrics();
   EXPECT_EQ(ParseFontMetrics(l, 100, "A", m), TMetricsResult::Unusable);  // eleven glyphs a row need six rows
   EXPECT_EQ(ParseFontMetrics(l, 120, "A", m), TMetricsResult::Ok);  // twelve glyphs a row
+
+  // K = 60 with edges 59 and 60 left at 0 is a valid set.
+  Metrics wide;
+  wide.k = 60;
+  TStringList tail = wide.Lines();
+  const std::size_t edges = 11 + 4 * 2 + 6;
+  for (const std::size_t font : {0u, 1u}) {
+    tail[edges + font * 61 + 59] = "0";
+    tail[edges + font * 61 + 60] = "0";
+  }
+  m = CurrentFontMetrics();
+  EXPECT_EQ(ParseFontMetrics(tail, 4096, "A", m), TMetricsResult::Ok);
+  EXPECT_EQ(m.Fonts[1].GlyphEdge[58], 58 * 10);
+  EXPECT_EQ(m.Fonts[1].GlyphEdge[59], 0);
 }
 
 class FakePages : public IFontPageLoader {
@@ -273,9 +293,9 @@ TEST_F(LoadFontSetTest, ClampsTheIndexAndLoadsTheSet) {
   EXPECT_EQ(MenuFonts[0].GlyphHeight, 33);
   EXPECT_EQ(FontSetList.size(), 3u);
 
-  // A set without a page changes nothing but the index.
+  // A set without a page changes nothing, the index included.
   EXPECT_FALSE(LoadFontSet(1, pages));
-  EXPECT_EQ(FontIndex, 1);
+  EXPECT_EQ(FontIndex, 2);
   EXPECT_EQ(MenuFonts[0].GlyphHeight, 33);
 }
 
@@ -300,7 +320,7 @@ TEST_F(LoadFontSetTest, UnusableSetsKeepThePreviousOne) {
   pages.width.reset();  // a page that cannot be decoded
   EXPECT_FALSE(LoadFontSet(3, pages));
   EXPECT_EQ(MenuFonts, before);
-  EXPECT_EQ(FontIndex, 3);
+  EXPECT_EQ(FontIndex, 1);
 }
 
 }  // namespace

@@ -260,6 +260,7 @@ TEST_F(LayoutTest, EveryActionString) {
       {"084-A0000,", passive({8}, 4)},
       {"054-A0000,", passive({5}, 4)},
       {"125-A0000,", passive({12}, 5)},
+      {"0125-A0000,", passive({12}, 5)},  // a three-digit line number, as the info pages build it
   };
   for (const auto& c : cases) {
     Reset();

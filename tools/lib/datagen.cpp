@@ -5,6 +5,7 @@
 
 #include "engine/u_Encrypt.h"
 #include "platform/checked.h"
+#include "tools/lib/gen_infos.h"
 
 namespace tools {
 
@@ -38,12 +39,14 @@ void BuildDataSet(const BuildContext& ctx) {
   std::filesystem::create_directories(ctx.dest);
   BuildMachines(ctx);
   BuildLists(ctx);
+  BuildInfos(ctx);
   BuildPictures(ctx);
   BuildFonts(ctx);
   BuildMeshes(ctx);
   BuildMachinePictures(ctx);
   BuildSounds(ctx);
   BuildMusic(ctx);
+  BuildFileList(ctx);  // last: it checks what the others wrote
 }
 
 }  // namespace tools

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace tools {
 
 struct BuildContext {
@@ -35,6 +37,12 @@ void BuildMeshes(const BuildContext& ctx);    // 3DS scenes
 void BuildMachinePictures(const BuildContext& ctx);  // the machines' atlases
 void BuildSounds(const BuildContext& ctx);    // sound effects
 void BuildMusic(const BuildContext& ctx);     // background tracks
+
+// The files the program opens without a look whether they exist, as game
+// paths; and FILELIST.TXT naming them, written once they are all built
+// (GameError naming those that are not).
+platform::TStringList RequiredFiles(const BuildContext& ctx);
+void BuildFileList(const BuildContext& ctx);
 
 // Runs every generator in order.
 void BuildDataSet(const BuildContext& ctx);

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "tools/lib/datagen.h"
+#include "tools/lib/menu_panels.h"
 #include "tools/lib/picturegen_casino.h"
+#include "tools/lib/picturegen_flow.h"
 #include "tools/lib/picturegen_preview.h"
 
 namespace tools {
@@ -25,8 +27,18 @@ void Store(const BuildContext& ctx, const std::string& name, const Image& img) {
 
 // The hint panel sits at the bottom edge: a dark band keeps it readable.
 void HintBand(Image& img) {
-  img.FillShape([&](float x, float y) { return SdRoundRect(x, y, kW / 2.0f, R(563), R(372), R(34), 16); },
-                [&](float, float) { return Hex(0x05020A, 0.55f); });
+  const TPanelRect& b = kHintBand;
+  img.FillShape([&](float x, float y) {
+    return SdRoundRect(x, y, R((b.x0 + b.x1) / 2.0f), R((b.y0 + b.y1) / 2.0f), R((b.x1 - b.x0) / 2.0f),
+                       R((b.y1 - b.y0) / 2.0f), 16);
+  }, [&](float, float) { return Hex(0x05020A, 0.55f); });
+}
+
+// The dark panels of a picture, from the table the pages are checked against.
+void Panels(Image& img, std::string_view picture, float alpha, float radius = 18) {
+  const TPicturePanels* p = FindPanels(picture);
+  if (p == nullptr) return;
+  for (const TPanelRect& r : p->Panels()) Panel(img, R(r.x0), R(r.y0), R(r.x1), R(r.y1), alpha, radius);
 }
 
 Image Base(Rgba centre, Rgba edge, float cy, std::uint32_t seed) {
@@ -41,7 +53,7 @@ Image MainMenu(const Faces& f) {
   Sparkles(img, 26, 11, R(40), R(20), R(760), R(190), 9);
   GoldFrame(img, 14, 9, 30);
   Title(img, f, kW / 2.0f, R(100), 112);
-  Panel(img, R(150), R(188), R(650), R(500), 0.72f);
+  Panels(img, "G-1.R7G", 0.72f);
   // Symbols at the sides of the menu.
   Seven(img, f, R(80), R(300), R(95));
   Cherry(img, R(720), R(270), R(90));
@@ -59,7 +71,7 @@ Image Setup(const Faces& f) {
   GoldText(img, f.serif, "QUENTARA", 40, kW / 2.0f, R(32), 2);
   Diamond(img, R(250), R(32), R(34));
   Diamond(img, R(550), R(32), R(34));
-  Panel(img, R(110), R(62), R(690), R(520), 0.74f);
+  Panels(img, "G-2.R7G", 0.74f);
   Diamond(img, R(58), R(300), R(70));
   Diamond(img, R(742), R(300), R(70));
   HintBand(img);
@@ -73,16 +85,14 @@ Image Chooser(const Faces& f) {
   Image img = Base(Hex(0x3A0B4A), Hex(0x07010C), R(300), 3);
   Sparkles(img, 18, 49, R(30), R(20), R(770), R(110), 7);
   GoldFrame(img, 14, 9, 30);
-  const float cx = kW / 2.0f, cy = R(332), hw = R(330), hh = R(88);
+  const float cx = kW / 2.0f, cy = R(342), hw = R(330), hh = R(66);
   img.FillShape([&](float x, float y) { return std::abs(SdRoundRect(x, y, cx, cy, hw + 8, hh + 8, 26)) - 5; },
                 [&](float, float y) { return Gold((y - cy + hh) / (2 * hh)); });
   img.ScaleAlpha([&](float x, float y) {
     const float d = SdRoundRect(x, y, cx, cy, hw, hh, 22);
     return std::clamp(d / 30.0f, 0.0f, 1.0f);
   });
-  Panel(img, R(150), R(18), R(650), R(68), 0.7f, 14);
-  Panel(img, R(90), R(122), R(710), R(236), 0.7f, 14);
-  Panel(img, R(120), R(425), R(680), R(572), 0.7f, 14);
+  Panels(img, "G-49.R7G", 0.7f, 14);
   Coin(img, f, R(48), R(480), R(26), 0.8f);
   Coin(img, f, R(752), R(480), R(26), 0.8f);
   return img;
@@ -93,7 +103,7 @@ Image ExitQuestion(const Faces& f) {
   Rays(img, kW / 2.0f, R(150), 24, Hex(0xFFA040, 0.08f), R(500));
   GoldFrame(img, 14, 9, 30);
   Title(img, f, kW / 2.0f, R(160), 96);
-  Panel(img, R(60), R(300), R(740), R(440), 0.76f);
+  Panels(img, "G-99.R7G", 0.76f);
   HintBand(img);
   img.Vignette(0.35f);
   return img;
@@ -104,9 +114,8 @@ Image Language(const Faces& f) {
   Rays(img, kW / 2.0f, R(120), 30, Hex(0xFFD080, 0.08f), R(560));
   Sparkles(img, 24, 98, R(40), R(70), R(760), R(180), 8);
   GoldFrame(img, 14, 9, 30);
-  Panel(img, R(130), R(14), R(670), R(62), 0.72f, 14);
   Title(img, f, kW / 2.0f, R(122), 100);
-  Panel(img, R(240), R(186), R(560), R(300), 0.74f);
+  Panels(img, "LANGUAGE.R7G", 0.73f, 14);
   StarSymbol(img, R(90), R(420), R(90));
   StarSymbol(img, R(710), R(420), R(90));
   HintBand(img);
@@ -122,7 +131,7 @@ Image Default(const Faces& f) {
   GoldText(img, f.serif, "QUENTARA", 40, kW / 2.0f, R(32), 2);
   StarSymbol(img, R(250), R(32), R(34));
   StarSymbol(img, R(550), R(32), R(34));
-  Panel(img, R(50), R(62), R(750), R(520), 0.74f);
+  Panels(img, "DEFAULT.R7G", 0.74f);
   HintBand(img);
   img.Vignette(0.3f);
   return img;
@@ -279,6 +288,7 @@ void BuildPictures(const BuildContext& ctx) {
   Store(ctx, "NEUTRAL.R7G", Wall(true));
   Store(ctx, "000WAL.R7G", Wall(false));
   Store(ctx, "CURSOR.R7P", Cursor());
+  BuildMachineWallsAndFarewells(ctx);
   ctx.Log("menu, slide and wall pictures and the cursor");
 }
 

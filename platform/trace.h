@@ -1,0 +1,19 @@
+// A trace for the tests of the whole program: off unless the environment
+// variable SLOT_TRACE names a file. The program writes a line whenever the
+// game mode, the menu page or the play state changes, whenever it writes a
+// file, and when it ends; the tests wait on these lines instead of sleeping.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+// True when SLOT_TRACE named a file that could be opened (read once).
+bool TraceOn();
+// Appends "<frame> <text>" and a line end, flushed at once; nothing when off.
+void TraceLine(std::string_view text);
+// The frame number written in front of each line (the program counts frames).
+void SetTraceFrame(std::uint64_t frame);
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+// The game's entry: the program folder is the executable's own.
+#include <SDL.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "shell/u_Program.h"
+
+int main(int argc, char** argv) {
+  std::filesystem::path folder;
+  if (char* base = SDL_GetBasePath()) {
+    folder = base;
+    SDL_free(base);
+  } else {
+    std::error_code ec;
+    folder = std::filesystem::canonical("/proc/self/exe", ec).parent_path();
+  }
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return shell::RunProgram(folder, args);
+}

@@ -1,0 +1,245 @@
+#include "tests/e2e/game_process.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "tests/support/png_writer.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace e2e {
+namespace {
+
+fs::path MakeFolder(const std::string& stem) {
+  std::random_device rd;
+  const fs::path base = fs::path(SLOT_BINARY_DIR) / "e2e-runs";
+  fs::create_directories(base);
+  for (;;) {
+    fs::path p = base / (stem + "-" + std::to_string(rd()));
+    if (fs::create_directory(p)) return p;
+  }
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Display* Dpy(void* d) { return static_cast<Display*>(d); }
+
+// Depth-first search below w for a viewable window named title.
+Window FindNamed(Display* d, Window w, const std::string& title) {
+  char* name = nullptr;
+  if (XFetchName(d, w, &name) && name != nullptr) {
+    const bool match = title == name;
+    XFree(name);
+    XWindowAttributes a;
+    if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+  }
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) found = FindNamed(d, children[i], title);
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+int Run(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+ProgramCopy::ProgramCopy() : folder_(MakeFolder("game")) {
+  const fs::path bin = fs::path(SLOT_BINARY_DIR) / "bin";
+  fs::copy_file(bin / "quentara", folder_ / "quentara");
+  fs::copy(bin / "DATAS", folder_ / "DATAS", fs::copy_options::recursive);
+}
+
+ProgramCopy::~ProgramCopy() {
+  std::error_code ec;
+  fs::remove_all(folder_, ec);
+}
+
+GameProcess::GameProcess(const ProgramCopy& copy, std::vector<std::string> args)
+    : trace_(copy.Folder() / ("trace-" + std::to_string(::getpid()) + ".txt")),
+      stderr_(copy.Folder() / "stderr.txt") {
+  std::error_code ec;
+  fs::remove(trace_, ec);
+  const std::string program = (copy.Folder() / "quentara").string();
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::setenv("SLOT_TRACE", trace_.c_str(), 1);
+    ::setenv("SLOT_NONINTERACTIVE", "1", 1);
+    const int fd = ::open(stderr_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd >= 0) ::dup2(fd, 2);
+    std::vector<char*> cargs;
+    for (auto& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    ::chdir(copy.Folder().c_str());
+    ::execv(program.c_str(), cargs.data());
+    ::_exit(127);
+  }
+}
+
+GameProcess::~GameProcess() {
+  if (Running()) Kill9();
+}
+
+std::vector<TraceLine> GameProcess::Trace() const {
+  std::vector<TraceLine> lines;
+  std::istringstream in(ReadAll(trace_));
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto space = line.find(' ');
+    if (space == std::string::npos) continue;
+    TraceLine t;
+    t.Frame = std::strtoull(line.substr(0, space).c_str(), nullptr, 10);
+    t.Text = line.substr(space + 1);
+    lines.push_back(std::move(t));
+  }
+  return lines;
+}
+
+bool GameProcess::WaitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t after) const {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    const auto lines = Trace();
+    for (std::size_t i = after; i < lines.size(); ++i)
+      if (lines[i].Text == text) return true;
+    std::this_thread::sleep_for(20ms);
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+bool GameProcess::Running() {
+  if (status_ || pid_ <= 0) return false;
+  int status = 0;
+  const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+  }
+  return r == 0;
+}
+
+std::optional<int> GameProcess::WaitExit(std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (Running()) {
+    if (std::chrono::steady_clock::now() >= end) return std::nullopt;
+    std::this_thread::sleep_for(20ms);
+  }
+  return status_;
+}
+
+void GameProcess::Kill9() {
+  if (pid_ > 0 && Running()) {
+    ::kill(pid_, SIGKILL);
+    WaitExit(10s);
+  }
+}
+
+std::string GameProcess::Stderr() const { return ReadAll(stderr_); }
+
+GameWindow::GameWindow(const std::string& title, std::chrono::milliseconds timeout) : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) return;
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (window_ == 0 && std::chrono::steady_clock::now() < end) {
+    window_ = FindNamed(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
+    if (window_ == 0) std::this_thread::sleep_for(50ms);
+  }
+}
+
+GameWindow::~GameWindow() {
+  if (display_ != nullptr) XCloseDisplay(Dpy(display_));
+}
+
+int GameWindow::Width() const {
+  XWindowAttributes a{};
+  if (window_ == 0 || !XGetWindowAttributes(Dpy(display_), window_, &a)) return 0;
+  return a.width;
+}
+
+int GameWindow::Height() const {
+  XWindowAttributes a{};
+  if (window_ == 0 || !XGetWindowAttributes(Dpy(display_), window_, &a)) return 0;
+  return a.height;
+}
+
+void GameWindow::MoveTo(int x, int y) const {
+  Run("xdotool mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void GameWindow::MoveToLayout(double x, double y) const {
+  MoveTo(static_cast<int>(x * Width() / 800.0), static_cast<int>(y * Height() / 600.0));
+}
+
+void GameWindow::Click(int button) const {
+  Run("xdotool mousedown " + std::to_string(button));
+  std::this_thread::sleep_for(60ms);
+  Run("xdotool mouseup " + std::to_string(button));
+}
+
+void GameWindow::ClickLayout(double x, double y, int button) const {
+  MoveToLayout(x, y);
+  std::this_thread::sleep_for(100ms);
+  Click(button);
+}
+
+void GameWindow::Tap(const std::string& key, std::chrono::milliseconds hold) const {
+  Run("xdotool windowfocus --sync " + std::to_string(window_) + " 2>/dev/null");
+  Run("xdotool keydown " + key);
+  std::this_thread::sleep_for(hold);
+  Run("xdotool keyup " + key);
+}
+
+void GameWindow::RequestClose() const {
+  Display* d = Dpy(display_);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window_;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, window_, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+std::vector<std::uint32_t> GameWindow::Screenshot(const std::string& name) const {
+  const int w = Width(), h = Height();
+  std::vector<std::uint32_t> argb;
+  if (w <= 0 || h <= 0) return argb;
+  XImage* image = XGetImage(Dpy(display_), window_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return argb;
+  argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
+          0xFF000000u | (static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+  XDestroyImage(image);
+  testsupport::WritePng((fs::path(SLOT_BINARY_DIR) / "screenshots" / "e2e" / (name + ".png")).string(), w, h, argb);
+  return argb;
+}
+
+}  // namespace e2e

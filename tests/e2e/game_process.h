@@ -1,0 +1,99 @@
+// The real game started from a copy of its folder, with a trace file to wait
+// on, and the X window it opens driven with real X input (xdotool for keys
+// and the pointer, Xlib for the window's geometry, screenshots and the close
+// request a window manager would send).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A copy of the built program and its DATAS folder in a fresh temporary folder.
+class ProgramCopy {
+ public:
+  ProgramCopy();
+  ~ProgramCopy();
+  ProgramCopy(const ProgramCopy&) = delete;
+  ProgramCopy& operator=(const ProgramCopy&) = delete;
+  const std::filesystem::path& Folder() const { return folder_; }
+  std::filesystem::path Datas() const { return folder_ / "DATAS"; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+struct TraceLine {
+  std::uint64_t Frame = 0;
+  std::string Text;  // "mode 10", "page 1", "write FIRSTINT.CFG", "exit 0"
+};
+
+class GameProcess {
+ public:
+  GameProcess(const ProgramCopy& copy, std::vector<std::string> args = {});
+  ~GameProcess();  // kills a process still running
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  std::vector<TraceLine> Trace() const;
+  // Waits until a trace line after the first `after` lines equals text; false on timeout.
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(60),
+               std::size_t after = 0) const;
+  std::size_t TraceSize() const { return Trace().size(); }
+  // Waits for the process to end; the exit status, or nothing on timeout.
+  std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  void Kill9();
+  bool Running();
+  std::string Stderr() const;
+
+ private:
+  std::filesystem::path trace_;
+  std::filesystem::path stderr_;
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// The game's window on the X display of the test.
+class GameWindow {
+ public:
+  // Waits for the window titled title to be mapped.
+  explicit GameWindow(const std::string& title = "QUENTARA",
+                      std::chrono::milliseconds timeout = std::chrono::seconds(60));
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  bool Found() const { return window_ != 0; }
+  int Width() const;
+  int Height() const;
+  // Moves the pointer to window pixel (x, y), or to layout position (x, y) of
+  // the 800 x 600 reference screen.
+  void MoveTo(int x, int y) const;
+  void MoveToLayout(double x, double y) const;
+  void Click(int button = 1) const;  // 1 left, 2 middle, 3 right
+  void ClickLayout(double x, double y, int button = 1) const;
+  // Holds an X key (xdotool name: "Escape", "space", "Return", "F1") for
+  // long enough that several frames see it down.
+  void Tap(const std::string& key, std::chrono::milliseconds hold = std::chrono::milliseconds(250)) const;
+  // Sends WM_DELETE_WINDOW, as a window manager's close button does.
+  void RequestClose() const;
+  // The window's pixels as 0xAARRGGBB, written to a PNG in the build tree's
+  // screenshots/e2e folder.
+  std::vector<std::uint32_t> Screenshot(const std::string& name) const;
+
+ private:
+  void* display_ = nullptr;  // Display*
+  unsigned long window_ = 0;  // Window
+};
+
+// Runs a shell command; its exit status.
+int Run(const std::string& command);
+
+}  // namespace e2e

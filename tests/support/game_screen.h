@@ -1,0 +1,53 @@
+// The game as a player reaches it, on the OpenGL device (under Xvfb): the
+// built program folder copied into a temporary folder, the start-up checks,
+// the engine in a window, the loading frames run through the program's frame
+// handler up to the first menu page, and from there a machine chosen on the
+// chooser page and started with its START GAME line. Sound goes to the
+// recording audio back end.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/kw_engine.h"
+#include "tests/support/gl_test_window.h"
+#include "tests/support/temp_dir.h"
+
+namespace testsupport {
+
+class GameScreen {
+ public:
+  GameScreen(platform::UINT width, platform::UINT height);
+  ~GameScreen();
+  GameScreen(const GameScreen&) = delete;
+  GameScreen& operator=(const GameScreen&) = delete;
+
+  // Empty when the menu stands; else why not (no data set, no display).
+  const std::string& Problem() const { return problem_; }
+  engine::TKWEngine& Engine() { return *engine_; }
+
+  // One frame of the program; the back buffer, written as a screenshot when
+  // a name is given.
+  Capture Frame(const std::string& name = {});
+  // Frames until no page transition runs; false when one still runs after
+  // the limit.
+  bool SettleTransitions(int limit = 400);
+  // Line b of the current page hovered and clicked with the left button, as
+  // the menu's click pass sees it.
+  void ClickLine(int b);
+  // The chooser page, the machine of the list entry (e.g. "CROWN.txt")
+  // chosen on it and its START GAME line clicked; false when the entry is
+  // not in the machine list or the game page does not stand afterwards.
+  bool StartMachine(std::string_view entry);
+
+ private:
+  TempDir dir_;
+  std::unique_ptr<engine::TKWEngine> engine_;
+  std::string problem_;
+  std::string shot_;  // the name of the frame to capture, if any
+  Capture capture_;
+};
+
+}  // namespace testsupport

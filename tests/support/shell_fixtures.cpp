@@ -1,0 +1,80 @@
+#include "tests/support/shell_fixtures.h"
+
+#include "tests/support/machine_fixtures.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/u_Encrypt.h"
+#include "engine/u_music.h"
+#include "shell/u_MenuSettings.h"
+#include "shell/u_Program.h"
+#include "shell/variables/u_Variables.h"
+
+namespace testsupport {
+
+void ResetShellState() {
+  using namespace shell;
+  engine::FileKey = engine::kDefaultFileKey;
+  engine::MusicEngine.reset();
+  CommandLine.clear();
+  LoadProgress = 0;
+  QuitRequested = 0;
+  DisplaySetup = {};
+  DesktopWidth = 1280;
+  DesktopHeight = 1024;
+  DesktopDepth = 32;
+  ResolutionList.clear();
+  ResolutionIndex = 0;
+  AntiAliasCaps = {};
+  ScaleX = ScaleY = FontScaleX = FontScaleY = 0;
+  MaxTextureWidth = 0;
+  WidescreenFix = 0;
+  Language = ObjectDetail = TextureQuality = PreviousTextureQuality = 0;
+  MusicMode = MusicTrack = MusicVolume = SoundEffectsOn = FontIndex = 0;
+  Brightness = 0;
+  MachineIndex = 0;
+  MachineList.clear();
+  LanguageCount = MusicTrackCount = DetailLevelCount = TextureQualityCount = FontCount = SoundCount = 0;
+  LastMachineSound = 0;
+  SoundDeviceOk = 0;
+  ExitSlideCount = SlideSeconds = LastSlideSeconds = HoldLastSlide = 0;
+  MouseState = {};
+  CursorPicture = {};
+}
+
+void WriteScrambled(std::string_view gamePath, std::string_view text) {
+  engine::SaveScrambledFile(gamePath, platform::AsBytes(text));
+}
+
+void WriteList(std::string_view gamePath, const platform::TStringList& lines) {
+  WriteScrambled(gamePath, platform::JoinLines(lines));
+}
+
+void WriteList(std::string_view gamePath, std::initializer_list<std::string_view> lines) {
+  WriteList(gamePath, platform::TStringList(lines.begin(), lines.end()));
+}
+
+platform::TStringList ReadList(std::string_view gamePath) {
+  return platform::SplitLines(engine::LoadScrambledFile(gamePath));
+}
+
+void Touch(std::string_view gamePath) {
+  const auto path = platform::ResolveForWrite(gamePath);
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary);
+}
+
+void WriteMenuData() {
+  WriteList("LANGS.TXT", {"ENGLISH", "DEUTSCH"});
+  WriteList("MUSIC.TXT", {"LOUNGE", "NEON", "LOUNGE", "NEON"});
+  WriteList("MESHES.TXT", {"LOW", "HIGH", "NIEDRIG", "HOCH"});
+  WriteList("TEXTURES.TXT", {"LOW", "HIGH", "NIEDRIG", "HOCH"});
+  WriteScrambled("Machines\\COMET.txt", MachineFixtureText("DISCTEST.txt"));
+  shell::MachineList = {"COMET.txt"};
+  shell::MachineIndex = 0;
+}
+
+ShellDataDir::ShellDataDir() { Touch("Machines\\CROWN.txt"); }
+
+}  // namespace testsupport

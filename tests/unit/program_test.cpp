@@ -1,0 +1,513 @@
+// The main program headless: whole runs of RunProgram over a copy of the data
+// set (recording device, fake clock, recording audio, scripted frames), and
+// its handlers on their own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/kw_engine.h"
+#include "game/u_GameHooks.h"
+#include "game/u_MachineAssets.h"
+#include "game/u_MainGame.h"
+#include "platform/checked.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/recording_audio.h"
+#include "platform/recording_device.h"
+#include "platform/window.h"
+#include "screen/u_Effects.h"
+#include "screen/u_MenuLines.h"
+#include "shell/u_CheckSystem.h"
+#include "shell/u_Loading.h"
+#include "shell/u_MenuText.h"
+#include "shell/u_Program.h"
+#include "shell/variables/u_Variables.h"
+#include "tests/support/engine_fakes.h"
+#include "tests/support/frame_harness.h"
+#include "tests/support/headless_engine.h"
+#include "tests/support/machine_fixtures.h"
+#include "tests/support/play_fixtures.h"
+#include "tests/support/program_data.h"
+#include "tests/support/shell_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace shell;
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t kFrameLimit = 4000;  // a run that has not ended by then is ended with status 77
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One run of the whole program in a temporary program folder.
+class WholeProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetMessageBoxInteractive(false);
+    platform::SetMessageBoxHook([this](std::string_view text, std::string_view, std::uint32_t) {
+      boxes.emplace_back(text);
+      return platform::IDOK;
+    });
+    platform::SetDesktopModeOverride(desktop);
+    platform::MessageQueue().Clear();
+    platform::MessageQueue().SetEventSource(&events);
+    testsupport::ResetShellState();
+    testsupport::ResetGameState();
+    GameMode = gmStartup;
+    CurrentPage = PreviousPage = 0;
+    ClosedFromWindow = 0;
+    testsupport::CopyDataSet(folder.Path());
+  }
+  void TearDown() override {
+    LoadStep = RunLoadStep;
+    platform::SetMessageBoxHook(nullptr);
+    platform::SetDesktopModeOverride(std::nullopt);
+    platform::MessageQueue().SetEventSource(nullptr);
+    platform::MessageQueue().Clear();
+    fs::current_path(folder.Path());
+  }
+
+  fs::path Datas() const { return folder.Path() / "DATAS"; }
+  // Work on the data folder before the run (the game paths are relative).
+  template <typename F>
+  void InDatas(F&& f) {
+    const fs::path before = fs::current_path();
+    fs::current_path(Datas());
+    f();
+    fs::current_path(before);
+  }
+  void NoExitSlides() {
+    InDatas([] { testsupport::WriteList("SPLASH.TXT", {"0", "2", "3", "FALSE"}); });
+  }
+
+  TCheckServices Checks() {
+    TCheckServices c;
+    c.GraphicsLayerVersion = [] { return kRequiredGraphicsVersion; };
+    c.HasOutputDevice = [] { return true; };
+    c.MakeDirect3D = [] {
+      return platform::Direct3DPtr(
+          std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}}));
+    };
+    c.DesktopBits = [] { return 32; };
+    return c;
+  }
+
+  int Run(std::vector<std::string> args = {}) {
+    TProgramServices s;
+    s.Scene = testsupport::HeadlessServices(d3d, input);
+    s.Clock = &clock;
+    s.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
+    s.Checks = Checks();
+    s.BeforeFrame = [this](std::uint64_t frame) {
+      clock.Advance(20);
+      lastFrame = frame;
+      if (engine::Engine != nullptr) device = engine::Engine->Device;
+      if (onFrame) onFrame(frame);
+      if (frame == kFrameLimit) platform::MessageQueue().PostQuit(77);
+    };
+    testing::internal::CaptureStderr();
+    const int status = RunProgram(folder.Path(), args, std::move(s));
+    err = testing::internal::GetCapturedStderr();
+    return status;
+  }
+
+  // The first frame that finds the main menu (or the language page) standing
+  // still runs atMenu once; every later frame runs after.
+  void OnceAtMenu(std::function<void(std::uint64_t)> atMenu, std::function<void(std::uint64_t)> after = {}) {
+    onFrame = [this, atMenu = std::move(atMenu), after = std::move(after)](std::uint64_t frame) {
+      if (menuFrame == 0 && GameMode == gmMenu && screen::TransitionKind == 0) {
+        menuFrame = frame;
+        atMenu(frame);
+      } else if (menuFrame != 0 && after) {
+        after(frame);
+      }
+    };
+  }
+  static void PostClose() { platform::MessageQueue().Post(platform::TMsg{platform::WM_CLOSE, 0, 0, 0}); }
+  // Builds a game page as the chooser's lines do; the game mode follows.
+  static void EnterPage(std::uint8_t page) {
+    PreviousPage = CurrentPage;
+    CurrentPage = page;
+    MenuText.BuildPage(true);
+  }
+  // The machine loaded at step 60: index into the sorted machine list.
+  void SelectMachineAtLoading(std::uint8_t index) {
+    LoadStep = [index](std::uint8_t p) {
+      if (p == 60) MachineIndex = index;
+      RunLoadStep(p);
+    };
+  }
+
+  const platform::TDesktopMode desktop{1024, 768, 32, 60};
+  testsupport::TempDir folder;
+  testsupport::FakeClock clock;
+  testsupport::ScriptedEvents events{clock};
+  testsupport::FakeInput::Shared input;
+  std::shared_ptr<platform::RecordingDirect3D> d3d =
+      std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}});
+  platform::DevicePtr device;
+  std::function<void(std::uint64_t)> onFrame;
+  std::uint64_t lastFrame = 0;
+  std::uint64_t menuFrame = 0;
+  std::vector<std::string> boxes;
+  std::string err;
+};
+
+TEST_F(WholeProgram, CloseOnTheMenuWithoutSlidesEndsAfterOneMoreFrameAndWritesTheSettings) {
+  NoExitSlides();
+  std::uint8_t modeInLastFrame = 0;
+  OnceAtMenu([](std::uint64_t) { PostClose(); }, [&](std::uint64_t) { modeInLastFrame = GameMode; });
+  EXPECT_EQ(Run(), kExitOk) << err;
+  ASSERT_NE(menuFrame, 0u) << err;
+  EXPECT_EQ(lastFrame, menuFrame + 1);  // the close is seen by the next frame, which still dispatches
+  EXPECT_EQ(modeInLastFrame, gmMenu);
+  EXPECT_EQ(QuitRequested, 1);
+  EXPECT_EQ(ClosedFromWindow, 1);
+  EXPECT_TRUE(fs::exists(Datas() / "FIRSTINT.CFG"));
+  EXPECT_TRUE(boxes.empty());
+  // The shut-down freed the lists and the machine's models.
+  EXPECT_TRUE(MachineList.empty());
+  EXPECT_TRUE(ResolutionList.empty());
+  EXPECT_TRUE(std::none_of(game::MachineModels.begin(), game::MachineModels.end(),
+                           [](const auto& m) { return m != nullptr; }));
+}
+
+TEST_F(WholeProgram, AQuitSetDuringTheDispatchEndsThatFrameAfterTheBrightnessOverlay) {
+  std::size_t drawsBefore = 0;
+  OnceAtMenu([&](std::uint64_t) {
+    Brightness = 4;
+    drawsBefore = static_cast<platform::RecordingDevice&>(*device).Draws().size();
+    // The last exit slide is over: the slide frame sets QuitRequested.
+    GameMode = gmExitSlides;
+    ExitSlideCount = 0;
+    HoldLastSlide = 0;
+    SlideDueTick = 0;
+  });
+  EXPECT_EQ(Run(), kExitOk) << err;
+  EXPECT_EQ(lastFrame, menuFrame);
+  const auto& draws = static_cast<platform::RecordingDevice&>(*device).Draws();
+  ASSERT_GT(draws.size(), drawsBefore);
+  const platform::DrawRecord& last = draws.back();  // the overlay is the frame's last draw
+  EXPECT_EQ(last.type, platform::D3DPT_TRIANGLESTRIP);
+  EXPECT_EQ(last.primitiveCount, 2u);
+  EXPECT_EQ(last.RenderState(platform::D3DRS_ALPHABLENDENABLE), 1u);
+  const auto settings = testsupport::ReadList("FIRSTINT.CFG");  // the run leaves DATAS current
+  ASSERT_GE(settings.size(), 11u);
+  EXPECT_EQ(settings[10], "4");
+}
+
+TEST_F(WholeProgram, AQuitBeforeLoadingHasFinishedWritesNoSettings) {
+  onFrame = [](std::uint64_t frame) {
+    if (frame == 30) QuitRequested = 1;
+  };
+  EXPECT_EQ(Run(), kExitOk) << err;
+  EXPECT_EQ(lastFrame, 30u);
+  EXPECT_FALSE(fs::exists(Datas() / "FIRSTINT.CFG"));
+}
+
+TEST_F(WholeProgram, ExitSlidesAfterACloseThenTheEndWithStatusZero) {
+  // SPLASH.TXT of the data set: 3 slides, 2 s each, the last 3 s, not held.
+  std::vector<std::uint8_t> modes;
+  OnceAtMenu([](std::uint64_t) { PostClose(); }, [&](std::uint64_t) { modes.push_back(GameMode); });
+  EXPECT_EQ(Run(), kExitOk) << err;
+  ASSERT_FALSE(modes.empty());
+  // The close is handled between two frames: every frame after it shows slides.
+  EXPECT_EQ(std::count(modes.begin(), modes.end(), gmExitSlides), static_cast<std::ptrdiff_t>(modes.size()));
+  EXPECT_GE((lastFrame - menuFrame) * 20, 2000u + 2000u + 3000u);
+  EXPECT_TRUE(fs::exists(Datas() / "FIRSTINT.CFG"));
+}
+
+// A close of the window while a game runs: the desktop's quit request (SDL's
+// quit event, SIGTERM) arrives as the same close.
+struct CloseInGameCase {
+  const char* name;
+  std::uint8_t machine;  // index in the sorted list: 0 COMET (disc), 1 CROWN (lever)
+  std::uint8_t page;
+  bool competition;
+  bool stateWritten;
+};
+
+class CloseInGame : public WholeProgram, public ::testing::WithParamInterface<CloseInGameCase> {};
+
+TEST_P(CloseInGame, LeavesTheGameSavesWhatAnEscapeSavesAndEndsWithStatusZero) {
+  const CloseInGameCase& c = GetParam();
+  NoExitSlides();
+  SelectMachineAtLoading(c.machine);
+  const std::string machine = c.machine == 0 ? "COMET" : "CROWN";
+  const fs::path stateFile = Datas() / "MACHINES" / (machine + ".CFG");
+  const fs::path hiscoreFile = Datas() / "MACHINES" / (machine + (c.machine == 0 ? ".HI" : ".SHI"));
+  std::optional<std::string> stateBefore;
+  bool hiscoreBefore = false;
+  std::uint8_t modeInGame = 0;
+  int framesInGame = 0;
+  OnceAtMenu(
+      [&](std::uint64_t) {
+        game::CompetitionMode = c.competition ? 1 : 0;
+        EnterPage(c.page);
+        modeInGame = GameMode;
+      },
+      [&](std::uint64_t) {
+        if (++framesInGame != 50) return;
+        auto& s = game::MachineState;
+        s.Credit = s.CreditTarget = 1234;
+        if (fs::exists(stateFile)) stateBefore = ReadBytes(stateFile);
+        hiscoreBefore = fs::exists(hiscoreFile);
+        PostClose();
+      });
+  EXPECT_EQ(Run(), kExitOk) << err;
+  EXPECT_NE(modeInGame, gmMenu);
+  EXPECT_EQ(CurrentPage, mpMachineChooser);
+  EXPECT_EQ(GameMode, gmMenu);
+  EXPECT_EQ(fs::exists(hiscoreFile), hiscoreBefore);
+  if (c.stateWritten) {
+    const auto lines = testsupport::ReadList("MACHINES\\" + machine + ".CFG");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "1234");
+  } else if (stateBefore) {
+    EXPECT_EQ(ReadBytes(stateFile), *stateBefore);
+  } else {
+    EXPECT_FALSE(fs::exists(stateFile));
+  }
+  EXPECT_TRUE(fs::exists(Datas() / "FIRSTINT.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, CloseInGame,
+    ::testing::Values(CloseInGameCase{"LeverFreePlay", 1, mpGameStart, false, true},
+                      CloseInGameCase{"DiscFreePlay", 0, mpGameStart, false, true},
+                      CloseInGameCase{"DiscCompetition", 0, mpGameStart, true, false},
+                      CloseInGameCase{"Simulation", 0, mpSimulation, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Starts that cannot go on: a non-zero status, a line on stderr, no settings.
+struct FailedStartCase {
+  const char* name;
+  std::function<void(const fs::path& datas, std::shared_ptr<platform::RecordingDirect3D>& d3d)> arrange;
+  const char* onStderr;  // "DATAS": the data folder's full path
+  std::optional<bool> box;  // whether a message box is shown; nothing: not checked
+};
+
+class FailedStart : public WholeProgram, public ::testing::WithParamInterface<FailedStartCase> {};
+
+TEST_P(FailedStart, EndsWithANonZeroStatusAndSaysWhy) {
+  const FailedStartCase& c = GetParam();
+  c.arrange(Datas(), d3d);
+  const int status = Run();
+  EXPECT_NE(status, kExitOk);
+  EXPECT_EQ(lastFrame < 200, true);
+  const std::string expected = std::string(c.onStderr) == "DATAS" ? Datas().string() : c.onStderr;
+  EXPECT_NE(err.find(expected), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n') >= 1, true);
+  if (c.box) {
+    EXPECT_EQ(!boxes.empty(), *c.box);
+  }
+  EXPECT_FALSE(fs::exists(Datas() / "FIRSTINT.CFG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedStart,
+    ::testing::Values(
+        FailedStartCase{"NoDataFolder", [](const fs::path& datas, auto&) { fs::remove_all(datas); }, "DATAS", true},
+        FailedStartCase{"EngineInitFails",
+                        [](const fs::path&, std::shared_ptr<platform::RecordingDirect3D>& d3d) {
+                          d3d = std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{});
+                        },
+                        "graphics could not be started", false},
+        FailedStartCase{"ListedFileMissing", [](const fs::path& datas, auto&) { fs::remove(datas / "MUSIC" / "1.OGG"); },
+                        "MUSIC\\1.OGG", true},
+        FailedStartCase{"NoMachines",
+                        [](const fs::path& datas, auto&) {
+                          for (const auto& f : fs::directory_iterator(datas / "Machines")) fs::remove(f.path());
+                        },
+                        "no machine definitions", false},
+        FailedStartCase{"NoFontSetLoads",
+                        [](const fs::path& datas, auto&) {
+                          const fs::path before = fs::current_path();
+                          fs::current_path(datas);
+                          testsupport::WriteList("FONTS.TXT", {"NOSUCH", "NOTHERE"});
+                          fs::current_path(before);
+                        },
+                        "no font set", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WholeProgram, AnErrorInAFrameShowsABoxAndSavesNothing) {
+  OnceAtMenu([](std::uint64_t) { throw platform::GameError("a test error"); });
+  EXPECT_EQ(Run(), kExitFatal);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("a test error"), std::string::npos);
+  EXPECT_NE(err.find("a test error"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(Datas() / "FIRSTINT.CFG"));
+}
+
+TEST_F(WholeProgram, ALoopEndedWithoutTheShutDownIsNoSuccess) {
+  onFrame = [](std::uint64_t frame) {
+    if (frame == 5) platform::MessageQueue().PostQuit(0);
+  };
+  EXPECT_NE(Run(), kExitOk);
+  EXPECT_NE(err.find("without the shut-down"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(Datas() / "FIRSTINT.CFG"));
+}
+
+// The window is centred on the desktop, its edges never above or left of it.
+struct WindowEdgeCase {
+  std::uint16_t desktopWidth, desktopHeight;
+  bool raised;  // the start-up mode is larger than the desktop
+};
+
+class WindowEdge : public WholeProgram, public ::testing::WithParamInterface<WindowEdgeCase> {};
+
+TEST_P(WindowEdge, CentredAndRaisedToZero) {
+  const auto [w, h, raised] = GetParam();
+  platform::SetDesktopModeOverride(platform::TDesktopMode{w, h, 32, 60});
+  std::int64_t left = -1, top = -1, width = 0, height = 0;
+  onFrame = [&](std::uint64_t) {
+    const auto& e = *engine::Engine;
+    left = e.WindowLeft;
+    top = e.WindowTop;
+    width = e.ScreenWidth;
+    height = e.ScreenHeight;
+    QuitRequested = 1;
+  };
+  EXPECT_EQ(Run(), kExitOk) << err;
+  EXPECT_EQ(left, std::max<std::int64_t>(0, (w - width) / 2));
+  EXPECT_EQ(top, std::max<std::int64_t>(0, (h - height) / 2));
+  EXPECT_EQ(width > w || height > h, raised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, WindowEdge,
+                         ::testing::Values(WindowEdgeCase{1024, 768, false}, WindowEdgeCase{600, 400, true},
+                                           WindowEdgeCase{1024, 300, true}));
+
+// ---- The handlers on their own, over a loaded machine ----
+
+class Handlers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.play.Load(testsupport::ShippedMachine("COMET.txt"), "COMET.txt");
+    LoadStep = [this](std::uint8_t p) { steps.push_back(p); };
+    auto& hooks = game::GameHooks;
+    hooks.RenderMachine = [this] {
+      f.calls.emplace_back("RenderMachine");
+      elapsedSeen = engine::Engine->ElapsedTime;
+    };
+    Brightness = 0;
+    QuitRequested = 0;
+  }
+  void TearDown() override {
+    LoadStep = RunLoadStep;
+    GameMode = gmStartup;
+    ExitSlideCount = 0;
+  }
+  testsupport::FrameHarness f;
+  std::vector<std::uint8_t> steps;
+  float elapsedSeen = -1;
+};
+
+// What one frame of AppOnRender ran, told by what each frame procedure leaves.
+std::string WhatRan(const std::vector<std::uint8_t>& steps, const testsupport::FrameHarness& f,
+                    std::uint8_t slidesBefore) {
+  if (!steps.empty()) return "loading";
+  if (screen::MenuLines[3].Text.starts_with("GAME NO: ")) return "simulation";
+  if (f.Called("RenderMachine")) return f.Called("HandleClicks") ? "likelihood" : "play";
+  if (ExitSlideCount != slidesBefore) return "slides";
+  if (KeyHit[57] != 0) return "menu";  // the menu frame's key edges
+  return "nothing";
+}
+
+TEST_F(Handlers, RenderDispatchesOnTheGameMode) {
+  const std::pair<std::uint8_t, const char*> table[] = {
+      {gmStartup, "loading"}, {gmLoading, "loading"},       {gmMenu, "menu"},         {gmPlay, "play"},
+      {gmLikelihood, "likelihood"}, {gmSimulation, "simulation"}, {gmExitSlides, "slides"}, {77, "nothing"},
+  };
+  for (const auto& [mode, expected] : table) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    GameMode = mode;
+    CurrentPage = mode == gmMenu ? mpLanguageChoice : mode == gmLikelihood ? mpLikelihoodSetup : mpGameStart;
+    LoadProgress = 5;
+    ExitSlideCount = 2;
+    SlideDueTick = 0;
+    screen::TransitionKind = 0;
+    screen::MenuLines[3].Text.clear();
+    KeyHit.fill(0);
+    f.Release(57);
+    f.Frame();  // a frame with Space up, so that holding it now is an edge
+    f.Hold(57);
+    steps.clear();
+    f.calls.clear();
+    GameMode = mode;
+    ExitSlideCount = 2;
+    AppOnRender();
+    f.Release(57);
+    EXPECT_EQ(WhatRan(steps, f, 2), expected);
+    if (mode == gmStartup || mode == gmLoading) {
+      EXPECT_EQ(steps, std::vector<std::uint8_t>{6});
+    }
+  }
+}
+
+TEST_F(Handlers, AZeroElapsedTimeBecomesTinyBeforeTheFrameRuns) {
+  GameMode = gmPlay;
+  CurrentPage = mpGameStart;
+  screen::TransitionKind = 0;
+  for (const float elapsed : {0.0f, 0.02f}) {
+    engine::Engine->ElapsedTime = elapsed;
+    AppOnRender();
+    EXPECT_FLOAT_EQ(elapsedSeen, elapsed == 0.0f ? 1e-8f : elapsed);
+  }
+}
+
+class Overlay : public testsupport::HeadlessEngine {};
+
+TEST_F(Overlay, DrawnAfterTheFrameOnlyWhenTheBrightnessIsNotZero) {
+  StartEngine();
+  GameMode = 77;  // a mode that draws nothing
+  QuitRequested = 0;
+  for (const std::int8_t b : {0, 3, -2}) {
+    SCOPED_TRACE(static_cast<int>(b));
+    Brightness = b;
+    const auto before = Device().Draws().size();
+    AppOnRender();
+    EXPECT_EQ(Device().Draws().size() - before, b != 0 ? 1u : 0u);
+  }
+  Brightness = 0;
+  GameMode = gmStartup;
+}
+
+TEST_F(Handlers, MouseHandlersRecordAndAReleaseLeavesTheClickEvent) {
+  struct Row {
+    engine::TMouseButton button;
+    std::uint8_t TMouseState::*click;
+    std::uint8_t TMouseState::*down;
+  };
+  const Row rows[] = {{engine::mbLeft, &TMouseState::LeftClick, &TMouseState::LeftDown},
+                      {engine::mbRight, &TMouseState::RightClick, &TMouseState::RightDown},
+                      {engine::mbMiddle, &TMouseState::MiddleClick, &TMouseState::MiddleDown}};
+  for (const Row& r : rows) {
+    MouseState = {};
+    AppOnMouseDown(r.button, 0, 10, 20);
+    EXPECT_EQ(MouseState.*r.click, 1);
+    EXPECT_EQ(MouseState.*r.down, 1);
+    AppOnMouseUp(r.button, 0, 10, 20);
+    EXPECT_EQ(MouseState.*r.click, 1);  // the frame that reads it clears it
+    EXPECT_EQ(MouseState.*r.down, 0);
+    const int others = MouseState.LeftClick + MouseState.RightClick + MouseState.MiddleClick;
+    EXPECT_EQ(others, 1);
+  }
+  AppOnMouseMove(0, 321, 123);
+  EXPECT_EQ(MouseState.X, 321);
+  EXPECT_EQ(MouseState.Y, 123);
+}
+
+}  // namespace

@@ -1,0 +1,484 @@
+// The settings file and the list files: what each line gives, what a damaged
+// file falls back to, and what is written back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/u_music.h"
+#include "platform/checked.h"
+#include "platform/program_end.h"
+#include "platform/recording_audio.h"
+#include "shell/u_Menu.h"
+#include "shell/u_MenuSettings.h"
+#include "shell/u_Program.h"
+#include "shell/variables/u_Variables.h"
+#include "tests/support/shell_fixtures.h"
+#include "tools/lib/synth_wave.h"
+
+namespace {
+
+using namespace shell;
+using testsupport::ReadList;
+using testsupport::WriteList;
+using ::testing::HasSubstr;
+
+class Settings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::ResetShellState();
+    WriteList("LANGS.TXT", {"ENGLISH", "DEUTSCH"});
+    WriteList("MUSIC.TXT", {"A", "B", "C", "A", "B", "C"});
+    WriteList("MESHES.TXT", {"HIGH", "LOW", "HOCH", "NIEDRIG"});
+    WriteList("TEXTURES.TXT", {"HIGH", "LOW", "HOCH", "NIEDRIG"});
+    WriteList("FONTS.TXT", {"ONE", "TWO"});
+    testsupport::Touch("Machines\\B.txt");
+    ResolutionList = {"9908000600", "16080006001", "32102407682"};
+    SoundDeviceOk = 1;
+  }
+  void TearDown() override { testsupport::ResetShellState(); }
+
+  // The two reading steps of a start: before the engine, then during loading.
+  void ReadBoth() {
+    Menu.ChooseStartupMode();
+    Menu.ReadListFiles();
+    Menu.ReadSettings();
+  }
+
+  testsupport::ShellDataDir dir;
+};
+
+TEST_F(Settings, RoundTripKeepsEveryValue) {
+  struct Row {
+    std::uint8_t fullscreen, depth;
+    std::uint16_t w, h;
+    const char* line0;
+    std::uint16_t index;
+  };
+  const Row rows[] = {
+      {0, 32, 800, 600, "9908000600", 0},
+      {1, 16, 800, 600, "1608000600", 1},
+      {1, 32, 1024, 768, "3210240768", 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line0);
+    DisplaySetup = {800, 600, r.w, r.h, r.depth, r.fullscreen};
+    Language = 1, ObjectDetail = 1, TextureQuality = 1, MusicMode = 3, MusicTrack = 2, MusicVolume = 10;
+    SoundEffectsOn = 1, FontIndex = 1, Brightness = -5, MachineIndex = 1, WidescreenFix = 1;
+    AntiAliasCaps.ActiveLevel = 4;
+    LoadProgress = 100;
+    Menu.WriteSettings();
+    const auto lines = ReadList("FIRSTINT.CFG");
+    EXPECT_EQ(lines, (platform::TStringList{r.line0, "1", "1", "1", "3", "2", "10", "1", "0", "1", "-5", "1", "-1",
+                                            "4"}));
+
+    testsupport::ResetShellState();
+    ResolutionList = {"9908000600", "16080006001", "32102407682"};
+    SoundDeviceOk = 1;
+    ReadBoth();
+    EXPECT_EQ(ResolutionIndex, r.index);
+    EXPECT_EQ(DisplaySetup.StartupWidth, r.w);
+    EXPECT_EQ(DisplaySetup.StartupFullscreen, r.fullscreen);
+    EXPECT_EQ(DisplaySetup.StartupDepth, r.depth);
+    EXPECT_EQ(Language, 1);
+    EXPECT_EQ(ObjectDetail, 1);
+    EXPECT_EQ(TextureQuality, 1);
+    EXPECT_EQ(MusicMode, 3);
+    EXPECT_EQ(MusicTrack, 0);  // not read: the loading step starts the music
+    EXPECT_EQ(MusicVolume, 10);
+    EXPECT_EQ(SoundEffectsOn, 1);
+    EXPECT_EQ(FontIndex, 1);
+    EXPECT_EQ(Brightness, -5);
+    EXPECT_EQ(MachineIndex, 1);
+    EXPECT_EQ(WidescreenFix, 1);
+    EXPECT_EQ(AntiAliasCaps.ActiveLevel, 4);
+  }
+}
+
+TEST_F(Settings, NothingIsWrittenBeforeLoadingHasEnded) {
+  LoadProgress = 99;
+  Menu.SaveSettingsOnExit();
+  EXPECT_FALSE(platform::FileExists("FIRSTINT.CFG"));
+  LoadProgress = 101;
+  Menu.SaveSettingsOnExit();
+  EXPECT_TRUE(platform::FileExists("FIRSTINT.CFG"));
+}
+
+TEST_F(Settings, AFailedWriteKeepsTheOldFile) {
+  WriteList("FIRSTINT.CFG", {"old"});
+  // The new file cannot be made beside the old one.
+  std::filesystem::create_directory("FIRSTINT.CFG.tmp" + std::to_string(::getpid()));
+  LoadProgress = 100;
+  EXPECT_THROW(Menu.WriteSettings(), platform::FileError);
+  EXPECT_EQ(ReadList("FIRSTINT.CFG"), platform::TStringList{"old"});
+}
+
+// A good file with the settings of the round trip, so that a repaired line
+// shows against values that were read.
+platform::TStringList GoodLines() {
+  return {"3210240768", "1", "1", "1", "3", "0", "10", "1", "0", "1", "-5", "1", "-1", "4"};
+}
+
+struct Seen {
+  std::string mode;
+  int language, detail, texture, musicMode, volume, sound, font, brightness, machine, wide, level;
+};
+
+Seen Observe() {
+  return {std::string(ResolutionList.at(ResolutionIndex)).substr(0, 10), Language, ObjectDetail, TextureQuality,
+          MusicMode, MusicVolume, SoundEffectsOn, FontIndex, Brightness, MachineIndex, WidescreenFix,
+          AntiAliasCaps.ActiveLevel};
+}
+
+TEST_F(Settings, MissingFileGivesTheFirstStart) {
+  for (const std::uint8_t device : {1, 0}) {
+    SCOPED_TRACE(device);
+    SoundDeviceOk = device;
+    CommandLine = {device != 0 ? "" : "-g"};
+    ObjectDetail = 1;  // unchanged without a file
+    ReadBoth();
+    EXPECT_EQ(MusicMode, device != 0 ? 1 : 0);
+    EXPECT_EQ(MusicVolume, 29);
+    EXPECT_EQ(MusicTrack, 0);
+    EXPECT_EQ(Language, device != 0 ? 0 : 1);
+    EXPECT_EQ(ObjectDetail, 1);
+    EXPECT_EQ(ResolutionIndex, 1);  // the default 16-bit 800 x 600
+  }
+}
+
+TEST_F(Settings, TruncatedAtEachLineTakesTheFirstStartValueFromThere) {
+  for (std::size_t keep = 0; keep <= 13; ++keep) {
+    SCOPED_TRACE(keep);
+    testsupport::ResetShellState();
+    ResolutionList = {"9908000600", "16080006001", "32102407682"};
+    SoundDeviceOk = 1;
+    WidescreenFix = 0;
+    Brightness = 2;  // what a missing line keeps
+    auto lines = GoodLines();
+    lines.resize(keep);
+    WriteList("FIRSTINT.CFG", lines);
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(ReadBoth());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const Seen s = Observe();
+    EXPECT_EQ(s.mode, keep > 0 ? "3210240768" : "1608000600");
+    EXPECT_EQ(s.language, keep > 1 ? 1 : 0);
+    EXPECT_EQ(s.detail, keep > 2 ? 1 : 0);
+    EXPECT_EQ(s.musicMode, keep > 4 ? 3 : 1);
+    EXPECT_EQ(s.volume, keep > 6 ? 10 : 29);
+    EXPECT_EQ(s.sound, keep > 7 ? 1 : 0);
+    EXPECT_EQ(s.brightness, keep > 10 ? -5 : 2);
+    EXPECT_EQ(s.wide, keep > 12 ? 1 : 0);  // kept as it was
+    EXPECT_EQ(s.level, 0);
+    // Lines 5 and 8 are not read; 7, 12 and 13 have fallbacks of their own.
+    const bool noted = keep != 5 && keep != 7 && keep != 8 && keep < 12;
+    if (noted) {
+      EXPECT_THAT(err, HasSubstr("FIRSTINT.CFG, line " + std::to_string(keep + 1) + ": missing"));
+    }
+  }
+}
+
+TEST_F(Settings, DamagedLinesAreRepairedInsideTheMenusRanges) {
+  struct Row {
+    std::size_t line;
+    const char* text;
+    int Seen::*field;
+    int expected;
+  };
+  const Row rows[] = {
+      {1, "X", &Seen::language, 0},       {1, "7", &Seen::language, 1},
+      {2, "abc", &Seen::detail, 0},       {2, "9", &Seen::detail, 1},
+      {3, "300", &Seen::texture, 1},      {4, "9", &Seen::musicMode, 4},
+      {4, "-1", &Seen::musicMode, 0},     {6, "200", &Seen::volume, 49},
+      {7, " 1", &Seen::sound, 0},         {9, "5", &Seen::font, 1},
+      {10, "-50", &Seen::brightness, -10}, {10, "zz", &Seen::brightness, 0},
+      {11, "12", &Seen::machine, 1},      {12, "0", &Seen::wide, 0},
+      {12, "True", &Seen::wide, 1},       {12, "maybe", &Seen::wide, 0},
+      {13, "17", &Seen::level, 0},        {13, "x", &Seen::level, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.line) + " '" + r.text + "'");
+    testsupport::ResetShellState();
+    ResolutionList = {"9908000600", "16080006001", "32102407682"};
+    SoundDeviceOk = 1;
+    auto lines = GoodLines();
+    lines[r.line] = r.text;
+    WriteList("FIRSTINT.CFG", lines);
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(ReadBoth());
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Observe().*r.field, r.expected);
+  }
+}
+
+TEST_F(Settings, GarbageOrAnotherKeyNeverEndsTheProgram) {
+  const std::string texts[] = {"", "\r\n\r\n", std::string(300, '9'), std::string("\xff\xfe\0\x01 $$$ \r\r\n-", 12)};
+  for (const std::string& text : texts) {
+    testsupport::WriteScrambled("FIRSTINT.CFG", text);
+    ::testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(ReadBoth());
+    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+    EXPECT_EQ(MusicVolume, 29);
+  }
+  engine::FileKey = 12345;
+  WriteList("FIRSTINT.CFG", GoodLines());
+  engine::FileKey = engine::kDefaultFileKey;
+  ::testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(ReadBoth());
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_LE(MusicMode, MusicTrackCount + 1);
+  EXPECT_LE(MusicVolume, 49);
+}
+
+TEST_F(Settings, CommandLineChoosesTheLanguage) {
+  WriteList("FIRSTINT.CFG", GoodLines());
+  const std::pair<const char*, int> rows[] = {{"-e", 0}, {"-G", 1}, {"-g", 1}, {"-X", 1}, {"", 1}};
+  for (const auto& [arg, language] : rows) {
+    CommandLine = {arg};
+    Menu.ChooseStartupMode();
+    EXPECT_EQ(Language, language) << arg;
+  }
+  CommandLine = {"X", "-E"};  // only the first parameter is read
+  Menu.ChooseStartupMode();
+  EXPECT_EQ(Language, 1);
+}
+
+TEST_F(Settings, LanguageFollowsTheLanguageListOnceItIsRead) {
+  WriteList("LANGS.TXT", {"ENGLISH"});
+  CommandLine = {"-G"};
+  Menu.ChooseStartupMode();
+  EXPECT_EQ(Language, 1);
+  Menu.ReadListFiles();
+  EXPECT_EQ(Language, 0);
+}
+
+TEST_F(Settings, LineEightIsWrittenBackAsZero) {
+  auto lines = GoodLines();
+  lines[8] = "3";
+  WriteList("FIRSTINT.CFG", lines);
+  ReadBoth();
+  LoadProgress = 100;
+  Menu.WriteSettings();
+  EXPECT_EQ(ReadList("FIRSTINT.CFG").at(8), "0");
+}
+
+class Lists : public Settings {};
+
+TEST_F(Lists, CountsLeaveOutAnEmptyLastLine) {
+  struct Row {
+    const char* langs;
+    const char* music;
+    int languages, tracks;
+  };
+  const Row rows[] = {
+      {"A\r\nB\r\n", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n", 2, 3},
+      {"A\r\nB\r\n\r\n", "1\r\n2\r\n\r\n", 2, 1},
+      {"\r\n", "1\r\n2\r\n", 1, 2},
+      {nullptr, nullptr, 1, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.langs ? r.langs : "missing");
+    std::filesystem::remove("LANGS.TXT");
+    std::filesystem::remove("MUSIC.TXT");
+    if (r.langs) testsupport::WriteScrambled("LANGS.TXT", r.langs);
+    if (r.music) testsupport::WriteScrambled("MUSIC.TXT", r.music);
+    Menu.ReadListFiles();
+    EXPECT_EQ(LanguageCount, r.languages);
+    EXPECT_EQ(MusicTrackCount, r.tracks);
+  }
+  EXPECT_EQ(DetailLevelCount, 4);  // one language left: the four lines are one block
+  EXPECT_EQ(FontCount, 2);
+  std::filesystem::remove("FONTS.TXT");
+  Menu.ReadListFiles();
+  EXPECT_EQ(FontCount, 1);
+}
+
+TEST_F(Lists, MoreThan255LinesAreAnError) {
+  WriteList("FONTS.TXT", platform::TStringList(256, "F"));
+  EXPECT_THROW(Menu.ReadListFiles(), platform::GameError);
+}
+
+TEST_F(Lists, MachineMaskTakesFilesOnlyInCaseInsensitiveOrder) {
+  testsupport::Touch("Machines\\a.txt");
+  testsupport::Touch("Machines\\C.TXT");
+  testsupport::Touch("Machines\\.hidden.txt");
+  testsupport::Touch("Machines\\notes.md");
+  std::filesystem::create_directories("Machines/D.txt");
+  MachineIndex = 3;
+  Menu.ReadListFiles();
+  EXPECT_EQ(MachineList, (platform::TStringList{"a.txt", "B.txt", "C.TXT", "CROWN.txt"}));
+  EXPECT_EQ(MachineIndex, 0);
+
+  std::filesystem::remove_all("Machines");
+  std::filesystem::create_directories("Machines/D.txt");
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(Menu.ReadListFiles(), platform::ProgramEnd);
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("no machine"));
+}
+
+TEST_F(Lists, ExitSlides) {
+  struct Row {
+    std::vector<std::string> lines;
+    int count, seconds, last, hold;
+    bool error;
+  };
+  const Row rows[] = {
+      {{"3", "2", "4", "TRUE"}, 3, 2, 4, 1, false},
+      {{"x", "y", "", "true"}, 0, 5, 5, 1, false},
+      {{"8", "1", "1", "FALSE"}, 8, 1, 1, 0, false},
+      {{"3", "2", "4"}, 0, 0, 0, 0, true},
+      {{"300", "2", "4", "TRUE"}, 0, 0, 0, 0, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.lines[0]);
+    WriteList("SPLASH.TXT", r.lines);
+    if (r.error) {
+      EXPECT_THROW(Menu.ReadListFiles(), platform::GameError);
+      continue;
+    }
+    Menu.ReadListFiles();
+    EXPECT_EQ(ExitSlideCount, r.count);
+    EXPECT_EQ(SlideSeconds, r.seconds);
+    EXPECT_EQ(LastSlideSeconds, r.last);
+    EXPECT_EQ(HoldLastSlide, r.hold);
+  }
+  std::filesystem::remove("SPLASH.TXT");
+  Menu.ReadListFiles();
+  EXPECT_EQ(ExitSlideCount, 0);
+}
+
+TEST_F(Lists, CursorHotSpotAndColour) {
+  struct Row {
+    std::vector<std::string> lines;
+    int x, y;
+    std::uint32_t colour;
+    bool error;
+  };
+  const Row rows[] = {
+      {{"4", "-3", "4294967295"}, 4, -3, 0xFFFFFFFFu, false},
+      {{"0", "0", "$FFE0B060"}, 0, 0, 0xFFE0B060u, false},
+      {{"-128", "127", "$cc000000"}, -128, 127, 0xCC000000u, false},
+      {{"128", "0", "0"}, 0, 0, 0, true},
+      {{"0", "0", "$100000000"}, 0, 0, 0, true},
+      {{"0", "0", "-1"}, 0, 0, 0, true},
+      {{"0", "0", "$"}, 0, 0, 0, true},
+      {{"1.5", "0", "0"}, 0, 0, 0, true},
+      {{"0", "0"}, 0, 0, 0, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.lines[0] + " " + r.lines[1] + (r.lines.size() > 2 ? " " + r.lines[2] : ""));
+    WriteList("CURSOR.TXT", r.lines);
+    if (r.error) {
+      EXPECT_THROW(Menu.LoadCursor(), platform::GameError);
+      continue;
+    }
+    Menu.LoadCursor();
+    EXPECT_EQ(MouseState.HotSpotX, r.x);
+    EXPECT_EQ(MouseState.HotSpotY, r.y);
+    EXPECT_EQ(MouseState.CursorColour, r.colour);
+  }
+  std::filesystem::remove("CURSOR.TXT");
+  Menu.LoadCursor();
+  EXPECT_EQ(MouseState.CursorColour, 0xFFFFFFFFu);
+  EXPECT_EQ(CursorPicture.Texture, nullptr);  // no picture, no engine asked
+}
+
+TEST_F(Lists, ReferenceSize) {
+  struct Row {
+    std::optional<std::vector<std::string>> lines;
+    int w, h;
+    bool error;
+  };
+  const Row rows[] = {
+      {std::nullopt, 800, 600, false},
+      {std::vector<std::string>{"1024", "768"}, 1024, 768, false},
+      {std::vector<std::string>{"0", "600"}, 800, 600, false},
+      {std::vector<std::string>{"640", "0"}, 800, 600, false},
+      {std::vector<std::string>{"65536", "600"}, 0, 0, true},
+      {std::vector<std::string>{"800"}, 0, 0, true},
+  };
+  for (const Row& r : rows) {
+    std::filesystem::remove("DEFRESO.TXT");
+    if (r.lines) WriteList("DEFRESO.TXT", *r.lines);
+    ::testing::internal::CaptureStderr();
+    if (r.error) {
+      EXPECT_THROW(Menu.ChooseStartupMode(), platform::GameError);
+    } else {
+      Menu.ChooseStartupMode();
+      EXPECT_EQ(DisplaySetup.ReferenceWidth, r.w);
+      EXPECT_EQ(DisplaySetup.ReferenceHeight, r.h);
+    }
+    ::testing::internal::GetCapturedStderr();
+  }
+}
+
+// Sound files and the slots they fill.
+class MenuSounds : public Settings {
+ protected:
+  void SetUp() override {
+    Settings::SetUp();
+    auto backend = std::make_unique<platform::RecordingAudioBackend>();
+    engine::MusicEngine = std::make_unique<engine::TKWMusicEngine>();
+    engine::MusicEngine->Initialize(std::move(backend));
+    MusicMode = 0;
+  }
+  static void WriteSound(std::string_view gamePath) {
+    const std::vector<std::int16_t> samples(64, 100);
+    engine::SaveScrambledFile(gamePath, tools::MakeWaveFile(samples, 1, 22050));
+  }
+};
+
+TEST_F(MenuSounds, CountsConsecutiveFilesFromS0) {
+  struct Row {
+    std::vector<std::string> files;
+    int count;
+  };
+  const Row rows[] = {
+      {{"S0", "S1", "S3"}, 2},
+      {{"S0", "S1", "SX", "S10"}, 2},
+      {{"S1", "S2"}, 0},
+      {{"S0", "S1", "S2", "S3", "S4"}, 5},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.count);
+    std::filesystem::remove_all("SOUNDS");
+    engine::MusicEngine = std::make_unique<engine::TKWMusicEngine>();
+    engine::MusicEngine->Initialize(std::make_unique<platform::RecordingAudioBackend>());
+    WriteSound("SOUNDS\\X.R7V");
+    for (const auto& f : r.files) WriteSound("SOUNDS\\" + f + ".R7V");
+    Menu.LoadSounds();
+    EXPECT_EQ(SoundCount, r.count);
+    // X in slot 1, S0 onward from slot 2; nothing at all without S0.
+    EXPECT_EQ(engine::MusicEngine->SoundSlotCount(), r.count == 0 ? 0 : r.count + 1);
+  }
+  // Five menu sounds leave slot 7 empty: the machine sounds cannot follow.
+  EXPECT_EQ(engine::MusicEngine->SoundSlot(7), nullptr);
+}
+
+TEST_F(MenuSounds, NothingWithoutASoundDevice) {
+  WriteSound("SOUNDS\\X.R7V");
+  WriteSound("SOUNDS\\S0.R7V");
+  SoundDeviceOk = 0;
+  Menu.LoadSounds();
+  EXPECT_EQ(engine::MusicEngine->SoundSlotCount(), 0);
+}
+
+TEST_F(MenuSounds, AClosedOutputCountsAsNoDevice) {
+  engine::MusicEngine = std::make_unique<engine::TKWMusicEngine>();
+  engine::MusicEngine->Initialize(std::make_unique<platform::RecordingAudioBackend>(false));
+  SoundDeviceOk = 1;
+  MusicMode = 1;
+  ::testing::internal::CaptureStderr();
+  Menu.InitMenuDefaults();
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("sound"));
+  EXPECT_EQ(SoundDeviceOk, 0);
+  EXPECT_EQ(SoundEffectsOn, 0);
+  EXPECT_EQ(ShowHints, 1);
+  Menu.ReadSettings();  // a first start
+  EXPECT_EQ(MusicMode, 0);
+}
+
+}  // namespace
