@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/u_Encrypt.h"
 #include "engine/u_helperfunctions.h"
@@ -351,6 +352,7 @@ struct DiscState {
   int credit = 0;  // cents, on the drums
   int specials = 0;
   float yaw = 0, distance = 300;
+  bool flat = false;  // the discs in full light, for reading their colours
 };
 
 TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
@@ -377,6 +379,7 @@ TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
     drum("WALZEBIG.R7M", {502 / 512.0f, 34 / 512.0f, 5 / 512.0f, 379 / 512.0f}, t * 360 / 11 - 74 + t / 3, d.DisplayX[4], d.DisplayY[4],
          d.DisplayZ[1] + 2);
     Bind(T + "SCHEIBEN.R7G", 1);
+    if (s.flat) Fixed(1);
     const Window standing[3] = {{0.5f, 0.5f, 0, 0}, {0.5f, 0.5f, 0, 0.5f}, {0.5f, 0.5f, 0.5f, 0}};
     const Window blurred[3] = {{0.2490234375f, 0.2490234375f, 0.5009765625f, 0.5009765625f},
                                {0.2490234375f, 0.2509765625f, 0.5009765625f, 0.7490234375f},
@@ -386,6 +389,7 @@ TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
       const float angle = s.spinning ? -0.7f * static_cast<float>(i + 1) : static_cast<float>(s.stops[i]) * d.DegreesPerPosition[i] * kPi / 180;
       Draw(M + "SCHEIBE.R7M", d.ReelX[i], d.ReelY[i], d.ReelZ[i], 0, 0, angle);
     }
+    MachineLight(m);
     Bind(T + "LICHTER.R7G");
     for (int k = 0; k < 3; ++k) {
       const float v = k == 0 ? (s.lit ? 81 : 1) : (s.lit ? 241 : 161);
@@ -459,6 +463,73 @@ TEST_F(MachineArtDisplay, DiscMachineIdleSpinningAndLit) {
   DiscState lit = idle;
   lit.lit = true;
   const auto shown = scene(lit, "comet_lit");
+
+  DiscState flat = idle;
+  flat.flat = true;
+  const auto flatShot = scene(flat, "comet_full_light");
+  // Each disc's window shows the stop's symbol (the top one on the outer
+  // discs): nine probes there are nearest in colour to a sector of that symbol.
+  const auto faces = testsupport::DecodeDataPicture(T + "SCHEIBEN.R7G");
+  ASSERT_TRUE(faces.has_value());
+  for (int i = 0; i < 3; ++i) {
+    const float window = i == 1 ? 270.0f : 90.0f;
+    const float r = i == 1 ? (tools::art::kDiscInner + tools::art::kDiscOuter) / 2 : (tools::art::kDiscMiddle + tools::art::kDiscOuter) / 2;
+    auto mean = [](auto&& colourAt, int cx, int cy, int half) {
+      std::array<float, 3> c{};
+      int n = 0;
+      for (int y = cy - half; y <= cy + half; ++y)
+        for (int x = cx - half; x <= cx + half; ++x, ++n) {
+          const auto v = colourAt(x, y);
+          for (int ch = 0; ch < 3; ++ch) c[static_cast<std::size_t>(ch)] += v[static_cast<std::size_t>(ch)];
+        }
+      for (float& v : c) v /= static_cast<float>(n);
+      return c;
+    };
+    // Nine probes over the symbol, 1.8 units apart in the window's frame.
+    const float wa = window * kPi / 180;
+    std::vector<float> seen;
+    for (int gy = -1; gy <= 1; ++gy)
+      for (int gx = -1; gx <= 1; ++gx) {
+        int px = 0, py = 0;
+        Project({d.ReelX[i] + r * std::cos(wa) + 1.8f * static_cast<float>(gx), d.ReelY[i] + r * std::sin(wa) + 1.8f * static_cast<float>(gy), d.ReelZ[i]}, px, py);
+        const auto c = mean([&](int x, int y) {
+          const auto v = flatShot.At(static_cast<platform::UINT>(x), static_cast<platform::UINT>(y));
+          return std::array<float, 3>{static_cast<float>((v >> 16) & 0xFF), static_cast<float>((v >> 8) & 0xFF), static_cast<float>(v & 0xFF)};
+        }, px, py, 1);
+        seen.insert(seen.end(), c.begin(), c.end());
+      }
+    const auto q = a::DiscFace(i, false);
+    const float k = static_cast<float>(faces->w) / 512;
+    int best = -1;
+    float bestDistance = 1e9f;
+    const int n = d.PositionsPerReel[i == 1 ? 1 : 0];
+    for (int p = 0; p < n; ++p) {
+      // The disc's own frame: the window's turned back by the stop's angle.
+      const float back = -static_cast<float>(p) * d.DegreesPerPosition[i] * kPi / 180;
+      float dist = 0;
+      std::size_t at = 0;
+      for (int gy = -1; gy <= 1; ++gy)
+        for (int gx = -1; gx <= 1; ++gx) {
+          const float wx = r * std::cos(wa) + 1.8f * static_cast<float>(gx), wy = r * std::sin(wa) + 1.8f * static_cast<float>(gy);
+          const float lx = wx * std::cos(back) - wy * std::sin(back), ly = wx * std::sin(back) + wy * std::cos(back);
+          const float u = 0.5f + lx / (2 * tools::art::kDiscRadius), v = 0.5f - ly / (2 * tools::art::kDiscRadius);
+          const auto c = mean([&](int x, int y) {
+            return std::array<float, 3>{static_cast<float>(faces->Channel(x, y, 0)), static_cast<float>(faces->Channel(x, y, 1)),
+                                        static_cast<float>(faces->Channel(x, y, 2))};
+          }, static_cast<int>((q.x + u * q.w) * k), static_cast<int>((q.y + v * q.h) * k), 3);
+          for (const float ch : c) {
+            dist += (ch - seen[at]) * (ch - seen[at]);
+            ++at;
+          }
+        }
+      if (dist < bestDistance) {
+        bestDistance = dist;
+        best = p;
+      }
+    }
+    EXPECT_EQ(tools::art::SymbolAt(m, i, best), tools::art::SymbolAt(m, i, idle.stops[static_cast<std::size_t>(i)]))
+        << "disc " << i << " shows position " << best << " (" << tools::art::SymbolAt(m, i, best) << ")";
+  }
 
   int x = 0, y = 0;
   Project({d.ReelX[0], d.ReelY[0] + 29, d.ReelZ[0]}, x, y);

@@ -410,3 +410,27 @@ TEST_F(MachineArt, GlassIsClearWhereLaterPartsStandAndPrintedElsewhere) {
     }
   }
 }
+
+TEST_F(MachineArt, LeverAndPlayCoinAnimateOverFrames0To100) {
+  const auto crown = Load("CROWN");
+  const auto& d = crown.def;
+  auto at = [](engine::TKWModel& model, float frame, int object) {
+    model.SetFrame(frame);
+    model.SetMatrix(platform::D3DXMatrixIdentity());
+    const auto& w = model.Objects[static_cast<std::size_t>(object)]->WorldMatrix;
+    return D3DXVECTOR3(w.m[3][0], w.m[3][1], w.m[3][2]);
+  };
+  auto lever = Model("MESHES\\CROWN\\HEBEL.R7M");
+  const D3DXVECTOR3 rest = at(*lever, 0, 1), pulled = at(*lever, 50, 1), back = at(*lever, 100, 1);
+  EXPECT_LT(pulled.z, rest.z - 20);  // the knob comes toward the player
+  EXPECT_LT(pulled.y, rest.y - 10);
+  EXPECT_NEAR(back.z, rest.z, 1e-3f);
+  // The play coin hides in the slot at frames 0 and 100 (behind the deck's
+  // face, where the slot sits) and shows in front of it between.
+  auto coin = Model("MESHES\\CROWN\\PLAYCOIN.R7M");
+  EXPECT_GT(at(*coin, 0, 0).z, d.CoinSlotZ[0]);
+  EXPECT_LT(at(*coin, 1, 0).z, d.CoinSlotZ[0] - 10);
+  EXPECT_LT(at(*coin, 50, 0).z, d.CoinSlotZ[0]);
+  EXPECT_GT(at(*coin, 100, 0).z, d.CoinSlotZ[0]);
+  EXPECT_NEAR(at(*coin, 50, 0).x, d.CoinSlotX[0], 1e-3f);
+}

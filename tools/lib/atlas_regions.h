@@ -21,7 +21,8 @@
 //   ElDM, ELPF LED digit of whole units and of cents: "DIGIT", a flat face.
 //   WALZE     counter drum, turning about x: "DRUM", u around it, v across
 //             (v 0 at -x); it shows the digit printed at picture
-//             u = ou + su (kDrumU0 + angle / 360) in front, angle the drum's turn.
+//             u = ou + su (kDrumU0 - angle / 360) in front, angle the drum's
+//             turn in degrees (the digits lie with their tops toward +u).
 //   WALZEBIG  the special-games tens drum, the same drum a little larger.
 //   SPWALZE   reel, turning about x: "REEL", u around it (symbol p centred at
 //             u = (p + 0.5) / positions, turning by p steps brings it to the
@@ -29,14 +30,16 @@
 //   SCHEIBE   disc, turning about z: "DISC", u, v 0..1 over the square around
 //             the disc face (v down), and "RIM", its edge.
 //   COIN      tray coin lying flat: "COIN", its top face u, v 0..1.
-//   RISKINFO  risk-info panel: "PANEL", u, v 0..1 over its face.
+//   RISKINFO  risk-info panel: "PANEL", u, v 0..1 over its face (20 x 76;
+//             the glass shows its middle 16 x 72).
 //   CASHOUT   cash-out button (own coordinates in GLAS): "BUTTON", a box that
 //             shows its red face to the player and to either side.
 //   EINWURF   coin slot (own coordinates in GLAS): "SLOT".
 //   GELDFACH  money tray (own coordinates in GLAS): "TRAY".
 //
 // Parts at identity lie in machine space:
-//   AUTOMAT   cabinet: "BODY", "DECK", "TRIM", "TOP" (own coordinates in GLAS).
+//   AUTOMAT   cabinet: "BODY", "DECK", "TRIM" and on the lever machine "TOP"
+//             and "SIDEART" (own coordinates in GLAS).
 //   GLAS      the printed glass front, at (0, 0, GlassZ): "GLASS" (own
 //             coordinates in GLAS, region kGlassFront).
 //   RUCKWAND  back panel at (0, 0, BackPanelZ): "BACK" (own coordinates over

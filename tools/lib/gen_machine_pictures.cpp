@@ -257,6 +257,16 @@ void PaintStrip(Image& img, const Kit& k, const Machine& m, int reel, int row) {
     if (s == Sym::Blank) continue;
     const Image sym = SymbolImage(k, s, sz);
     const float cx = (static_cast<float>(p) + 0.5f) * cell, cy = static_cast<float>(y0 + y1) / 2;
+    // A soft shadow below the symbol (toward +x here, the reel's bottom).
+    {
+      const float half = std::min(cell, across) * 0.47f;
+      for (int y = static_cast<int>(cy - half); y < static_cast<int>(cy + half); ++y)
+        for (int x = static_cast<int>(cx - half) + 2; x < static_cast<int>(cx + half) + 2; ++x) {
+          const Rgba c = SampleBilinear(sym, (static_cast<float>(y) + 0.5f - (cy - half)) / (2 * half),
+                                        (static_cast<float>(x) - 1.5f - (cx - half)) / (2 * half));
+          img.Blend(x, y, Rgba{0.25f, 0.18f, 0.1f, 1}, c.a * 0.3f);
+        }
+    }
     const float half = std::min(cell, across) * 0.47f;
     for (int y = static_cast<int>(cy - half); y < static_cast<int>(cy + half); ++y)
       for (int x = static_cast<int>(cx - half); x < static_cast<int>(cx + half); ++x) {
@@ -622,6 +632,9 @@ void Lacquer(Image& img, const Region& r, Rgba light, Rgba dark) {
   Fill(img, b, [&](float x, float y) {
     const float t = (y - b.y0) / b.h();
     Rgba c = Mix(light, dark, t);
+    // A soft sheen across the lacquer.
+    const float sheen = std::exp(-std::pow(((x - b.x0) / b.w() - 0.3f) * 5, 2.0f)) * 0.18f;
+    c = Mix(c, Hex(0xFFFFFF), sheen);
     const float fleck = std::sin(x * 12.9898f + y * 78.233f) * 43758.5453f;
     const float n = (fleck - std::floor(fleck)) * 0.05f;
     return Rgba{std::min(1.0f, c.r + n), std::min(1.0f, c.g + n), std::min(1.0f, c.b + n), 1};
@@ -649,6 +662,22 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
     c = Mix(c, Hex(0xFFC060), 0.08f * rays * std::clamp(1 - d, 0.0f, 1.0f));
     return c;
   });
+  // A night sky behind the comet; gold pinstripes round the edge.
+  if (!lever) {
+    std::uint32_t seed = 977;
+    for (int i = 0; i < 160; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      const float x = g.px.x0 + static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * g.px.w();
+      seed = seed * 1664525u + 1013904223u;
+      const float y = g.px.y0 + static_cast<float>(seed >> 8 & 0xFFFF) / 65535.0f * g.px.h();
+      Glow(img, x, y, g.Sx() * (0.3f + 0.25f * static_cast<float>(i % 3)), Hex(0xFFF8E0, 0.75f));
+    }
+  }
+  for (const float inset : {1.6f, 2.6f}) {
+    const float hw = g.px.w() / 2 - inset * g.Sx(), hh = g.px.h() / 2 - inset * g.Sy();
+    img.FillShape([&](float x, float y) { return std::abs(SdRoundRect(x, y, g.px.cx(), g.px.cy(), hw, hh, g.Sx() * 3)) - (inset < 2 ? 2.2f : 1.0f); },
+                  [&](float, float y) { return Gold((y - g.px.y0) / g.px.h()); }, g.px.x0, g.px.y0, g.px.x1, g.px.y1, 0);
+  }
   // Windows: a gold rim, then clear or tinted glass.
   const auto windows = art::GlassWindows(m);
   for (const art::GlassWindow& w : windows) {
@@ -795,8 +824,9 @@ Image DiscGlass(const Kit& k, const Machine& m) {
       Glow(img, sx, sy, 2.5f + static_cast<float>(i % 4), Hex(0xFFF4D0, 0.9f));
     }
     for (int i = 0; i < 6; ++i) Sparkle(img, b.x0 + b.w() * (0.2f + 0.12f * static_cast<float>(i % 3) * 2), b.y0 + b.h() * (0.15f + 0.14f * static_cast<float>(i)), 7);
-    Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y0 + b.h() * 0.06f, Hex(0xFFD040), b.w() * 0.9f);
-    Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y1 - b.h() * 0.06f, Hex(0xFFD040), b.w() * 0.9f);
+    // The glass shows the panel's middle 16 x 72 of its 20 x 76.
+    Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y0 + b.h() * 0.085f, Hex(0xFFD040), b.w() * 0.66f);
+    Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y1 - b.h() * 0.085f, Hex(0xFFD040), b.w() * 0.66f);
   }
   Lacquer(img, atlas::kDiscLacquer, Hex(0x1A3A9A), Hex(0x060E30));
   Chrome(img, atlas::kDiscChrome);

@@ -6,7 +6,6 @@
 namespace tools::pic {
 namespace {
 
-
 float Frac(float v) { return v - std::floor(v); }
 
 std::uint32_t Next(std::uint32_t& s) {
