@@ -133,6 +133,9 @@ TEST(WholeProgram, FirstStartEverySettingsPageAndTheExitQuestion) {
 }
 
 TEST(WholeProgram, BothMachinesLikelihoodAndSimulation) {
+#ifdef SLOT_E2E_SANITIZED
+  GTEST_SKIP() << "the machine scenario takes too long in a sanitizer build; the release run covers it";
+#endif
   ProgramCopy copy;
   Game g(copy);
   g.ChooseEnglish();
