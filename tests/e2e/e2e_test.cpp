@@ -67,6 +67,35 @@ class Game {
   GameWindow window;
 };
 
+// Pixels of the bright green of the calculation lines inside a layout box.
+int GreenPixels(const GameWindow& w, const std::vector<std::uint32_t>& argb, double x0, double y0, double x1,
+                double y1) {
+  const int width = w.Width(), height = w.Height();
+  if (argb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return 0;
+  int count = 0;
+  for (int y = static_cast<int>(y0 * height / 600); y < static_cast<int>(y1 * height / 600); ++y)
+    for (int x = static_cast<int>(x0 * width / 800); x < static_cast<int>(x1 * width / 800); ++x) {
+      const std::uint32_t p = argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x)];
+      const auto r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (g > 180 && r < 120 && b < 120) ++count;
+    }
+  return count;
+}
+
+// "CALCULATIONS FINISHED" and its six trailing blanks replace "CALCULATIONS
+// IN PROGRESS...", centred alike: the finished line has no text at its right
+// end, where the running one shows "S...".
+bool WaitForCalculationsFinished(const GameWindow& w, const std::string& shot) {
+  const auto end = std::chrono::steady_clock::now() + 90s;
+  while (std::chrono::steady_clock::now() < end) {
+    const auto argb = w.Screenshot(shot);
+    if (GreenPixels(w, argb, 180, 82, 520, 112) > 200 && GreenPixels(w, argb, 545, 82, 625, 112) == 0) return true;
+    std::this_thread::sleep_for(500ms);
+  }
+  return false;
+}
+
 std::string Bytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
@@ -145,8 +174,7 @@ TEST(WholeProgram, BothMachinesLikelihoodAndSimulation) {
   ASSERT_TRUE(g.ClickFor(kCentre, Small(174), "page 51"));
   g.Shot("21-likelihood-setup");
   ASSERT_TRUE(g.ClickFor(kCentre, Small(460), "page 52"));
-  std::this_thread::sleep_for(6s);
-  g.Shot("22-likelihood-run");
+  EXPECT_TRUE(WaitForCalculationsFinished(g.window, "22-likelihood-finished"));
   ASSERT_TRUE(g.ClickFor(kCentre, Small(550), "page 51"));
   ASSERT_TRUE(g.ClickFor(kCentre, Small(500), "page 49"));
   ASSERT_TRUE(g.ClickFor(kCentre, Small(211), "mode 40"));

@@ -14,6 +14,7 @@
 //   FRAME close                    the window's close request
 //   FRAME line N                   the pointer to the middle of menu line N
 //   FRAME clickline N              the same, and a left click there
+//   FRAME showline N               writes "line N TEXT" into the trace (blanks at the end cut)
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -25,6 +26,7 @@
 #include "platform/messages.h"
 #include "platform/recording_audio.h"
 #include "platform/recording_device.h"
+#include "platform/trace.h"
 #include "platform/window.h"
 #include "screen/u_MenuLines.h"
 #include "shell/u_Program.h"
@@ -136,6 +138,11 @@ int main(int argc, char** argv) {
           queue.Post(TMsg{ButtonMessage("left", true), 0, platform::MakeMousePos(mouseX, mouseY), 0});
           releaseNext.push_back("left");
         }
+      } else if (s.verb == "showline" && s.args.size() == 1) {
+        const int n = std::stoi(arg(0));
+        std::string text = n >= 1 && n <= screen::kLineCount ? screen::MenuLines[n].Text : std::string();
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        platform::TraceLine("line " + arg(0) + " " + text);
       } else if (s.verb == "close") {
         queue.Post(TMsg{platform::WM_CLOSE, 0, 0, 0});
       } else {
