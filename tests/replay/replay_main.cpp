@@ -29,6 +29,7 @@
 #include "platform/trace.h"
 #include "platform/window.h"
 #include "screen/u_MenuLines.h"
+#include "shell/u_CheckSystem.h"
 #include "shell/u_Program.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/headless_engine.h"
@@ -104,6 +105,14 @@ int main(int argc, char** argv) {
   services.Scene = testsupport::HeadlessServices(d3d, input);
   services.Clock = &clock;
   services.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
+  // The start-up checks see the recording device and a sound device, never
+  // the machine's own graphics and sound drivers.
+  shell::TCheckServices checks;
+  checks.GraphicsLayerVersion = [] { return 21; };
+  checks.HasOutputDevice = [] { return true; };
+  checks.MakeDirect3D = [d3d]() -> platform::Direct3DPtr { return d3d; };
+  checks.DesktopBits = [] { return 32; };
+  services.Checks = checks;
   services.BeforeFrame = [&](std::uint64_t frame) {
     clock.Advance(stepMs);
     auto& queue = platform::MessageQueue();
