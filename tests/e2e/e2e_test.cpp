@@ -1,5 +1,12 @@
-// The real program under X, from a copy of its folder.
+// The real program under X, from a copy of its folder. Each step waits on
+// the game's trace; the short pause before a screenshot only lets the page's
+// picture transition end, so that the screenshot shows the page.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
 
 #include "tests/e2e/game_process.h"
 
@@ -7,20 +14,239 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
-TEST(WholeProgram, StartsAndEndsWithStatusZeroWhenItsWindowIsClosed) {
-  ProgramCopy copy;
-  GameProcess game(copy);
+// Layout points (800 x 600 reference) of the lines the tests click: the
+// middle of a centred line whose row is y.
+constexpr double kCentre = 400;
+constexpr double Big(double row) { return row + 20; }    // font 0
+constexpr double Small(double row) { return row + 12; }  // font 1
+
+class Game {
+ public:
+  explicit Game(const ProgramCopy& copy) : process(copy), window() {}
+  // Clicks layout point (x, y) and waits for the trace line that follows.
+  bool ClickFor(double x, double y, const std::string& line, std::chrono::milliseconds timeout = 30s) {
+    const std::size_t before = process.TraceSize();
+    window.ClickLayout(x, y);
+    return process.WaitFor(line, timeout, before);
+  }
+  bool TapFor(const std::string& key, const std::string& line, std::chrono::milliseconds timeout = 30s) {
+    const std::size_t before = process.TraceSize();
+    window.Tap(key);
+    return process.WaitFor(line, timeout, before);
+  }
+  bool HasLine(const std::string& text) const {
+    for (const auto& l : process.Trace())
+      if (l.Text == text) return true;
+    return false;
+  }
+  void Shot(const std::string& name) {
+    std::this_thread::sleep_for(900ms);
+    window.Screenshot(name);
+  }
+  // First start: the language page, English.
+  void ChooseEnglish(const std::string& shot = {}) {
+    ASSERT_TRUE(window.Found()) << process.Stderr();
+    ASSERT_TRUE(process.WaitFor("page 98", 120s)) << process.Stderr();
+    if (!shot.empty()) Shot(shot);
+    ASSERT_TRUE(ClickFor(kCentre, Small(200), "page 1")) << process.Stderr();
+  }
+  // Main menu, ESC, the exit question answered YES, the slides, status 0.
+  void ExitFromMainMenu(const std::string& shotPrefix = {}) {
+    ASSERT_TRUE(TapFor("Escape", "page 99"));
+    if (!shotPrefix.empty()) Shot(shotPrefix + "-exit-question");
+    ASSERT_TRUE(ClickFor(120, Small(380), "mode 250"));
+    if (!shotPrefix.empty()) Shot(shotPrefix + "-slides");
+    const auto status = process.WaitExit(60s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end";
+    EXPECT_EQ(*status, 0) << process.Stderr();
+    EXPECT_TRUE(HasLine("write FIRSTINT.CFG"));
+  }
+  GameProcess process;
   GameWindow window;
-  ASSERT_TRUE(window.Found()) << game.Stderr();
-  window.Screenshot("00-start");
-  EXPECT_TRUE(game.WaitFor("mode 10", 120s)) << game.Stderr();
-  window.Screenshot("01-first-page");
-  window.RequestClose();
-  const auto status = game.WaitExit(60s);
-  ASSERT_TRUE(status.has_value()) << "the program did not end";
-  EXPECT_EQ(*status, 0) << game.Stderr();
-  EXPECT_TRUE(game.WaitFor("exit 0", 1s)) << game.Stderr();
+};
+
+// Pixels of the bright green of the calculation lines inside a layout box.
+int GreenPixels(const GameWindow& w, const std::vector<std::uint32_t>& argb, double x0, double y0, double x1,
+                double y1) {
+  const int width = w.Width(), height = w.Height();
+  if (argb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return 0;
+  int count = 0;
+  for (int y = static_cast<int>(y0 * height / 600); y < static_cast<int>(y1 * height / 600); ++y)
+    for (int x = static_cast<int>(x0 * width / 800); x < static_cast<int>(x1 * width / 800); ++x) {
+      const std::uint32_t p = argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x)];
+      const auto r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      if (g > 180 && r < 120 && b < 120) ++count;
+    }
+  return count;
+}
+
+// "CALCULATIONS FINISHED" and its six trailing blanks replace "CALCULATIONS
+// IN PROGRESS...", centred alike: the finished line has no text at its right
+// end, where the running one shows "S...".
+bool WaitForCalculationsFinished(const GameWindow& w, const std::string& shot) {
+  const auto end = std::chrono::steady_clock::now() + 90s;
+  while (std::chrono::steady_clock::now() < end) {
+    const auto argb = w.Screenshot(shot);
+    if (GreenPixels(w, argb, 180, 82, 520, 112) > 200 && GreenPixels(w, argb, 545, 82, 625, 112) == 0) return true;
+    std::this_thread::sleep_for(500ms);
+  }
+  return false;
+}
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Every saved file of the copy (settings and machine states), by name.
+std::map<std::string, std::string> SavedFiles(const ProgramCopy& copy) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(copy.Datas()))
+    if (e.is_regular_file() && e.path().extension() == ".CFG")
+      files[fs::relative(e.path(), copy.Datas()).string()] = Bytes(e.path());
+  return files;
+}
+
+// The lines of a saved file, unscrambled by the data tool.
+std::vector<std::string> Unscrambled(const fs::path& file, const std::string& gamePath) {
+  const fs::path out = file.string() + ".plain";
+  const std::string tool = (fs::path(SLOT_BINARY_DIR) / "bin" / "slotdata").string();
+  if (Run(tool + " unscramble '" + gamePath + "' < '" + file.string() + "' > '" + out.string() + "'") != 0) return {};
+  std::vector<std::string> lines;
+  std::istringstream in(Bytes(out));
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  fs::remove(out);
+  return lines;
+}
+
+TEST(WholeProgram, FirstStartEverySettingsPageAndTheExitQuestion) {
+  ProgramCopy copy;
+  Game g(copy);
+  g.ChooseEnglish("01-language");
+  g.Shot("02-main-menu");
+  struct Step {
+    double y;
+    int page;
+    const char* shot;
+  };
+  constexpr Step kSteps[] = {
+      {Big(320), 2, "03-setup"},        {Big(240), 6, "04-graphics"}, {Big(450), 2, nullptr},
+      {Big(300), 7, "05-sound"},        {Big(480), 2, nullptr},       {Big(360), 8, "06-system"},
+      {Big(80), 1, nullptr},            {Big(380), 3, "07-info"},     {Big(240), 10, "08-program-info"},
+      {Big(80), 1, nullptr},
+  };
+  for (const Step& s : kSteps) {
+    ASSERT_TRUE(g.ClickFor(kCentre, s.y, "page " + std::to_string(s.page))) << "to page " << s.page;
+    if (s.shot != nullptr) g.Shot(s.shot);
+  }
+  // The next display mode, applied when the graphics page is left.
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(320), "page 2"));
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(240), "page 6"));
+  g.window.ClickLayout(kCentre, Small(170));
+  g.Shot("09-next-mode-chosen");
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(450), "page 2"));
+  g.Shot("10-next-mode");
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(80), "page 1"));
+  g.ExitFromMainMenu("11");
+  const auto settings = Unscrambled(copy.Datas() / "FIRSTINT.CFG", "FIRSTINT.CFG");
+  ASSERT_FALSE(settings.empty());
+  EXPECT_NE(settings[0], "1608000600") << "the new display mode was not kept";
+}
+
+TEST(WholeProgram, BothMachinesLikelihoodAndSimulation) {
+#ifdef SLOT_E2E_SANITIZED
+  GTEST_SKIP() << "the machine scenario takes too long in a sanitizer build; the release run covers it";
+#endif
+  ProgramCopy copy;
+  Game g(copy);
+  g.ChooseEnglish();
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(260), "page 49"));
+  g.Shot("20-chooser");
+  // The first machine: the likelihood calculation, then the simulation.
+  ASSERT_TRUE(g.ClickFor(kCentre, Small(174), "page 51"));
+  g.Shot("21-likelihood-setup");
+  ASSERT_TRUE(g.ClickFor(kCentre, Small(460), "page 52"));
+  EXPECT_TRUE(WaitForCalculationsFinished(g.window, "22-likelihood-finished"));
+  ASSERT_TRUE(g.ClickFor(kCentre, Small(550), "page 51"));
+  ASSERT_TRUE(g.ClickFor(kCentre, Small(500), "page 49"));
+  ASSERT_TRUE(g.ClickFor(kCentre, Small(211), "mode 40"));
+  std::this_thread::sleep_for(3s);
+  g.Shot("23-simulation");
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(520), "page 49"));
+  // The disc machine: coins, games until ESC.
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
+  g.Shot("24-comet");
+  for (int i = 0; i < 2; ++i) g.window.Tap("F5");
+  EXPECT_TRUE(g.process.WaitFor("state 20", 60s)) << "no game started";
+  g.Shot("25-comet-game");
+  ASSERT_TRUE(g.TapFor("Escape", "page 49"));
+  EXPECT_TRUE(g.HasLine("write MACHINES\\COMET.CFG"));
+  // The next machine: the lever machine, coins, games, cash-out, ESC.
+  const std::size_t before = g.process.TraceSize();
+  g.window.ClickLayout(kCentre, Small(137));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
+  g.Shot("26-crown");
+  for (int i = 0; i < 2; ++i) g.window.Tap("F5");
+  for (int i = 0; i < 12; ++i) g.TapFor("space", "state 30", 3s);
+  g.Shot("27-crown-games");
+  g.window.Tap("F12");
+  g.Shot("28-crown-cash-out");
+  ASSERT_TRUE(g.TapFor("Escape", "page 49"));
+  EXPECT_TRUE(g.process.WaitFor("write MACHINES\\CROWN.CFG", 5s, before));
+  ASSERT_TRUE(g.ClickFor(kCentre, Big(40), "page 1"));
+  g.ExitFromMainMenu();
+}
+
+TEST(WholeProgram, SettingsSurviveARestartAndAKillLeavesTheFilesWhole) {
+  ProgramCopy copy;
+  {
+    Game g(copy);
+    g.ChooseEnglish();
+    ASSERT_TRUE(g.ClickFor(kCentre, Big(320), "page 2"));
+    ASSERT_TRUE(g.ClickFor(kCentre, Big(240), "page 6"));
+    // Brighter by a step of the gamma line.
+    g.window.ClickLayout(kCentre, Small(210));
+    g.Shot("30-brighter");
+    ASSERT_TRUE(g.ClickFor(kCentre, Big(80), "page 1"));
+    g.ExitFromMainMenu();
+  }
+  const auto settings = Unscrambled(copy.Datas() / "FIRSTINT.CFG", "FIRSTINT.CFG");
+  ASSERT_GE(settings.size(), 12u);
+  EXPECT_NE(settings[10], "0") << "the brightness was not saved";
+  {
+    Game g(copy);
+    ASSERT_TRUE(g.window.Found()) << g.process.Stderr();
+    ASSERT_TRUE(g.process.WaitFor("page 1", 120s)) << g.process.Stderr();
+    EXPECT_FALSE(g.HasLine("page 98")) << "the settings file was not found";
+    g.Shot("32-restart");
+    // Mid-game, kill -9: nothing is written, the files stay as they were.
+    ASSERT_TRUE(g.ClickFor(kCentre, Big(260), "page 49"));
+    ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
+    g.window.Tap("F5");
+    g.Shot("33-before-kill");
+    const auto beforeKill = SavedFiles(copy);
+    g.process.Kill9();
+    EXPECT_EQ(SavedFiles(copy), beforeKill);
+  }
+  {
+    Game g(copy);
+    ASSERT_TRUE(g.window.Found()) << g.process.Stderr();
+    ASSERT_TRUE(g.process.WaitFor("page 1", 120s)) << g.process.Stderr();
+    g.Shot("34-after-kill");
+    g.ExitFromMainMenu();
+  }
+  // Nothing changed since the first exit: the restarts applied what they read.
+  const auto settingsAgain = Unscrambled(copy.Datas() / "FIRSTINT.CFG", "FIRSTINT.CFG");
+  EXPECT_EQ(settingsAgain, settings);
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ std::string ReadAll(const fs::path& p) {
 
 Display* Dpy(void* d) { return static_cast<Display*>(d); }
 
+// A window of the game may go away while the tree is walked (the hidden
+// window of the start-up checks): Xlib's own handler would end the test.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 // Depth-first search below w for a viewable window named title.
 Window FindNamed(Display* d, Window w, const std::string& title) {
   char* name = nullptr;
@@ -162,6 +166,7 @@ std::string GameProcess::Stderr() const { return ReadAll(stderr_); }
 
 GameWindow::GameWindow(const std::string& title, std::chrono::milliseconds timeout) : display_(XOpenDisplay(nullptr)) {
   if (display_ == nullptr) return;
+  XSetErrorHandler(IgnoreXError);
   const auto end = std::chrono::steady_clock::now() + timeout;
   while (window_ == 0 && std::chrono::steady_clock::now() < end) {
     window_ = FindNamed(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);

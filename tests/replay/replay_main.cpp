@@ -14,6 +14,7 @@
 //   FRAME close                    the window's close request
 //   FRAME line N                   the pointer to the middle of menu line N
 //   FRAME clickline N              the same, and a left click there
+//   FRAME showline N               writes "line N TEXT" into the trace (blanks at the end cut)
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -25,8 +26,10 @@
 #include "platform/messages.h"
 #include "platform/recording_audio.h"
 #include "platform/recording_device.h"
+#include "platform/trace.h"
 #include "platform/window.h"
 #include "screen/u_MenuLines.h"
+#include "shell/u_CheckSystem.h"
 #include "shell/u_Program.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/headless_engine.h"
@@ -102,17 +105,14 @@ int main(int argc, char** argv) {
   services.Scene = testsupport::HeadlessServices(d3d, input);
   services.Clock = &clock;
   services.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
-  // The start-up checks see the same machine everywhere: no probe of the real
-  // graphics layer or sound output, whose answers differ between hosts.
+  // The start-up checks see the recording device and a sound device, never
+  // the machine's own graphics and sound drivers.
   shell::TCheckServices checks;
-  checks.GraphicsLayerVersion = [] { return shell::kRequiredGraphicsVersion; };
+  checks.GraphicsLayerVersion = [] { return 21; };
   checks.HasOutputDevice = [] { return true; };
-  checks.MakeDirect3D = [] {
-    return platform::Direct3DPtr(
-        std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}}));
-  };
+  checks.MakeDirect3D = [d3d]() -> platform::Direct3DPtr { return d3d; };
   checks.DesktopBits = [] { return 32; };
-  services.Checks = std::move(checks);
+  services.Checks = checks;
   services.BeforeFrame = [&](std::uint64_t frame) {
     clock.Advance(stepMs);
     auto& queue = platform::MessageQueue();
@@ -147,6 +147,11 @@ int main(int argc, char** argv) {
           queue.Post(TMsg{ButtonMessage("left", true), 0, platform::MakeMousePos(mouseX, mouseY), 0});
           releaseNext.push_back("left");
         }
+      } else if (s.verb == "showline" && s.args.size() == 1) {
+        const int n = std::stoi(arg(0));
+        std::string text = n >= 1 && n <= screen::kLineCount ? screen::MenuLines[n].Text : std::string();
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        platform::TraceLine("line " + arg(0) + " " + text);
       } else if (s.verb == "close") {
         queue.Post(TMsg{platform::WM_CLOSE, 0, 0, 0});
       } else {
