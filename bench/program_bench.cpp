@@ -88,7 +88,7 @@ double WallMs() {
   return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
 }
 
-shell::TProgramServices HeadlessProgramServices(testsupport::FrameInput::State& input) {
+shell::TProgramServices HeadlessProgramServices(testsupport::HarnessInput::State& input) {
   shell::TProgramServices s;
   auto d3d = std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}});
   s.Scene.CreateWindow = [](std::string_view, const platform::TRect& outer, std::uint32_t style) {
@@ -96,7 +96,7 @@ shell::TProgramServices HeadlessProgramServices(testsupport::FrameInput::State& 
   };
   s.Scene.CreateDirect3D = [d3d](platform::IWindow&) { return platform::Direct3DPtr(d3d); };
   s.Scene.CreateEventSource = [](platform::IWindow&) { return std::unique_ptr<platform::IEventSource>(); };
-  s.Scene.CreateInput = [&input] { return std::make_unique<testsupport::FrameInput>(input); };
+  s.Scene.CreateInput = [&input] { return std::make_unique<testsupport::HarnessInput>(input); };
   shell::TCheckServices c;
   c.GraphicsLayerVersion = [] { return shell::kRequiredGraphicsVersion; };
   c.HasOutputDevice = [] { return true; };
@@ -148,7 +148,7 @@ struct TFrameTimes {
 // engine clears and presents, nothing is drawn), then the end.
 TFrameTimes MeasureFrames(std::uint8_t machine, bool onGl) {
   BenchFolder folder;
-  testsupport::FrameInput::State input;
+  testsupport::HarnessInput::State input;
   shell::TProgramServices s = onGl ? shell::TProgramServices{} : HeadlessProgramServices(input);
   s.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
   std::optional<testsupport::FakeClock> clock;  // headless frames are 20 ms apart
@@ -270,7 +270,7 @@ void BM_LoadSteps(benchmark::State& state) {
   for (auto _ : state) {
     reached = false;
     BenchFolder folder;
-    testsupport::FrameInput::State input;
+    testsupport::HarnessInput::State input;
     shell::TProgramServices s = HeadlessProgramServices(input);
     s.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
     testsupport::FakeClock clock;
@@ -359,7 +359,7 @@ BENCHMARK(BM_StartToMainMenu)->Iterations(3)->UseManualTime()->Unit(benchmark::k
 int PeakMemoryRun() {
   platform::SetMessageBoxInteractive(false);
   BenchFolder folder;
-  testsupport::FrameInput::State input;
+  testsupport::HarnessInput::State input;
   shell::TProgramServices s = HeadlessProgramServices(input);
   s.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
   testsupport::FakeClock clock;

@@ -23,39 +23,10 @@
 
 namespace testsupport {
 
-// Keys, the two buttons and the wheel as the test sets them.
-class FrameInput final : public platform::IInputBackend {
- public:
-  struct State {
-    std::array<std::uint8_t, 256> keys{};
-    std::array<bool, 2> buttons{};
-    std::int32_t wheel = 0;  // reported by the next poll only
-  };
-  explicit FrameInput(State& s) : s_(s) {}
-  bool MouseAttached() override { return true; }
-  std::int32_t Acquire(platform::TInputDevice) override { return platform::DI_OK; }
-  void Unacquire(platform::TInputDevice) override {}
-  std::int32_t ReadKeyboard(std::span<std::uint8_t, 256> keys) override {
-    std::copy(s_.keys.begin(), s_.keys.end(), keys.begin());
-    return platform::DI_OK;
-  }
-  std::int32_t ReadMouse(platform::DIMOUSESTATE2& m) override {
-    m = {};
-    m.rgbButtons[0] = s_.buttons[0] ? 0x80 : 0;
-    m.rgbButtons[1] = s_.buttons[1] ? 0x80 : 0;
-    m.lZ = s_.wheel;
-    s_.wheel = 0;
-    return platform::DI_OK;
-  }
-
- private:
-  State& s_;
-};
-
 class FrameHarness {
  public:
   FrameHarness() {
-    engine::Engine->Input = std::make_unique<engine::TKWInputEngine>(nullptr, std::make_unique<FrameInput>(input_));
+    engine::Engine->Input = std::make_unique<engine::TKWInputEngine>(nullptr, std::make_unique<HarnessInput>(input_));
     screen::Effects = std::make_unique<screen::TEffects>(effects_);
     screen::TransitionKind = 0;
     screen::TransitionRange = 0;
@@ -157,7 +128,7 @@ class FrameHarness {
   PictureLog effects_;  // the transitions draw nothing and run against the frame tick
 
  private:
-  FrameInput::State input_;
+  HarnessInput::State input_;
   std::int64_t now_ = 100000;
   std::int64_t frames_ = 0;
 };

@@ -23,28 +23,19 @@
 #include "screen/u_Shared.h"
 #include "shell/u_MenuHooks.h"
 #include "shell/variables/u_Variables.h"
+#include "tests/support/effects_log.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
 
-// Page backgrounds as the transitions ask for them, nothing drawn.
-class RecordingEffectsBackend : public screen::IEffectsBackend {
+// Page backgrounds as the transitions ask for them, nothing drawn: every
+// GRAPHICS picture exists and is of the pictures' own size.
+class RecordingEffectsBackend : public PictureLog {
  public:
   bool Exists(std::string_view p) override { return p.starts_with("GRAPHICS\\"); }
-  bool LoadTransition(std::string_view p) override {
-    loads.emplace_back(p);
-    return true;
-  }
-  void PromoteTransition() override {}
   screen::TPictureSize Size(screen::TPictureSlot) override { return {1024, 768}; }
-  std::int32_t ScreenWidth() override { return 800; }
-  std::int32_t ScreenHeight() override { return 600; }
-  void DrawFull(screen::TPictureSlot, std::uint32_t) override {}
-  void DrawTurned(screen::TPictureSlot, float, std::int32_t, std::int32_t, std::uint32_t) override {}
-  void DrawStretched(screen::TPictureSlot, const screen::TRect&, float, float, std::uint32_t) override {}
-  std::vector<std::string> loads;  // game paths, in order
 };
 
 inline void WriteList(std::string_view gamePath, const platform::TStringList& lines) {

@@ -115,6 +115,7 @@ class HarnessInput final : public platform::IInputBackend {
   struct State {
     std::array<std::uint8_t, 256> keys{};
     std::array<bool, 2> buttons{};
+    std::int32_t wheel = 0;  // reported by the next poll only
   };
   explicit HarnessInput(State& s) : s_(s) {}
   bool MouseAttached() override { return true; }
@@ -128,6 +129,8 @@ class HarnessInput final : public platform::IInputBackend {
     m = {};
     m.rgbButtons[0] = s_.buttons[0] ? 0x80 : 0;
     m.rgbButtons[1] = s_.buttons[1] ? 0x80 : 0;
+    m.lZ = s_.wheel;
+    s_.wheel = 0;
     return platform::DI_OK;
   }
 
