@@ -59,7 +59,7 @@ platform::TStringList RequiredFiles(const BuildContext& ctx) {
   for (int n = 0; n <= 5; ++n) files.push_back("SOUNDS\\S" + std::to_string(n) + ".R7V");
   const std::size_t tracks = WrittenList(ctx, "MUSIC.TXT").size() / WrittenList(ctx, "LANGS.TXT").size();
   for (std::size_t n = 0; n < tracks; ++n) files.push_back("MUSIC\\" + std::to_string(n) + ".OGG");
-  // The machines' reel pictures in both qualities, and the shared pictures
+  // The machines' reel and glass pictures in both qualities, and the shared pictures
   // and wall that stand in for a machine's own.
   std::vector<std::string> machines;
   std::error_code ec;
@@ -69,8 +69,13 @@ platform::TStringList RequiredFiles(const BuildContext& ctx) {
   }
   std::sort(machines.begin(), machines.end());
   for (const std::string& m : machines) {
-    files.push_back("TEXTURES\\" + m + "\\SCHEIBEN.R7G");
-    files.push_back("TEXTURES\\" + m + ".LOW\\SCHEIBEN.R7G");
+    for (const std::string& folder : {"TEXTURES\\" + m + "\\", "TEXTURES\\" + m + ".LOW\\"}) {
+      files.push_back(folder + "SCHEIBEN.R7G");
+      // The glass: its opaque form when the machine has one, else the page form.
+      const bool opaque = std::filesystem::is_regular_file(ctx.DestPath(folder + "GLAS.R7G"));
+      if (opaque || std::filesystem::is_regular_file(ctx.DestPath(folder + "GLAS.R7P")))
+        files.push_back(folder + (opaque ? "GLAS.R7G" : "GLAS.R7P"));
+    }
   }
   for (const char* shared : {"TEXTURES\\RLICHTER.R7G", "TEXTURES\\BACK.R7G", "TEXTURES\\ROOM.R7G", "MESHES\\WAND.R7M"})
     files.emplace_back(shared);
