@@ -66,12 +66,11 @@ std::uint32_t CentredEdge(int desktop, std::uint32_t size) {
 }
 
 void ConfigureEngine(engine::TKWEngine& e) {
-  const platform::TDesktopMode desktop = platform::DesktopMode();
   e.WindowTitle = ProductTitle;
   e.ScreenWidth = DisplaySetup.StartupWidth;
   e.ScreenHeight = DisplaySetup.StartupHeight;
-  e.WindowLeft = CentredEdge(desktop.Width, e.ScreenWidth);
-  e.WindowTop = CentredEdge(desktop.Height, e.ScreenHeight);
+  e.WindowLeft = CentredEdge(DesktopWidth, e.ScreenWidth);
+  e.WindowTop = CentredEdge(DesktopHeight, e.ScreenHeight);
   e.BitDepth = DisplaySetup.StartupDepth;
   e.Fullscreen = DisplaySetup.StartupFullscreen != 0;
   e.ShowCursor = false;
@@ -145,8 +144,6 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
   Menu.ApplyVideoMode("", true);
 
   const int loopStatus = engine->Run();
-  engine::MusicEngine.reset();
-  screen::Effects.reset();
   if (checks.ExitStatus != 0) return checks.ExitStatus;  // a version box ended the start
   if (CleanShutdown) return kExitOk;
   // Only the end through the shut-down is a success: a loop that ended any
