@@ -8,10 +8,10 @@
 #include <string>
 
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "platform/files.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace {
 

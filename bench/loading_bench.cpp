@@ -18,7 +18,7 @@
 #include "platform/recording_device.h"
 #include "screen/u_Effects.h"
 #include "shell/u_Menu.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "screen/u_MenuLines.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/menu_fixtures.h"
 
 namespace {

@@ -37,7 +37,7 @@
 #include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
 #include "shell/u_Program.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/frame_harness.h"
 #include "tests/support/program_data.h"

@@ -18,7 +18,7 @@
 #include "platform/message_box.h"
 #include "platform/recording_audio.h"
 #include "platform/recording_device.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/machine_select.h"
 
 namespace {

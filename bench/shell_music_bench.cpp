@@ -9,7 +9,7 @@
 #include "engine/u_music.h"
 #include "platform/recording_audio.h"
 #include "shell/u_Menu.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "game/u_MainGame.h"
 
 #include "screen/u_DrawLines.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

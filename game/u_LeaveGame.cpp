@@ -1,7 +1,7 @@
 #include "game/u_LeaveGame.h"
 
 #include "game/u_MachineAssets.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

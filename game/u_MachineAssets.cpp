@@ -13,7 +13,7 @@
 #include "game/u_Play.h"
 #include "game/u_SceneHelpers.h"
 #include "platform/files.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

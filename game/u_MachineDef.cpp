@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "engine/u_Encrypt.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_TextValues.h"
 #include "platform/checked.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

@@ -9,11 +9,11 @@
 
 #include "engine/u_Encrypt.h"
 #include "game/u_GameLines.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "game/u_TextValues.h"
 #include "platform/checked.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

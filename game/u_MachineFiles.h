@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/files.h"
 
 namespace game {

@@ -15,7 +15,7 @@
 #include "game/u_Risk.h"
 #include "platform/checked.h"
 #include "platform/random.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

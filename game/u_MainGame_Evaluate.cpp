@@ -16,7 +16,7 @@
 #include "platform/checked.h"
 #include "platform/random.h"
 #include "screen/u_MenuLines.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "game/u_Play.h"
 #include "platform/random.h"
 #include "screen/u_MenuLines.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

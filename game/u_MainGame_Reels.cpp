@@ -7,7 +7,7 @@
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 #include "game/u_Reels.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 
 namespace game {
 

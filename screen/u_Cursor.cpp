@@ -4,7 +4,7 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_surface.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace screen {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace screen {
 

@@ -16,7 +16,7 @@
 #include "platform/probes.h"
 #include "platform/program_end.h"
 #include "platform/window.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace shell {
 

@@ -4,7 +4,7 @@
 #include "game/u_LeaveGame.h"
 #include "game/u_MainGame.h"
 #include "shell/u_MenuText.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace shell {
 

@@ -2,7 +2,7 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_music.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace shell {
 

@@ -14,7 +14,7 @@
 #include "shell/u_Menu.h"
 #include "shell/u_MenuHooks.h"
 #include "shell/u_MenuTextParts.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace shell {
 

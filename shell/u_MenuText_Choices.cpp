@@ -11,7 +11,7 @@
 #include "shell/u_Leave.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace shell {
 namespace {

@@ -16,7 +16,7 @@
 #include "shell/u_MenuHooks.h"
 #include "shell/u_MenuText.h"
 #include "shell/u_Slides.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace shell {
 

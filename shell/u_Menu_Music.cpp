@@ -9,7 +9,7 @@
 #include "platform/random.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuMusic.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace shell {
 

@@ -23,7 +23,7 @@
 #include "shell/u_Leave.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace shell {
 

@@ -15,7 +15,7 @@
 #include "shell/u_Leave.h"
 #include "shell/u_Loading.h"
 #include "shell/u_Menu.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 
 namespace {

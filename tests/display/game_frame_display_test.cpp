@@ -20,7 +20,7 @@
 #include "platform/d3dx_math.h"
 #include "screen/u_MenuLines.h"
 #include "shell/u_Program.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/game_screen.h"
 
 namespace {

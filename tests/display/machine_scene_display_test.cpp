@@ -22,7 +22,7 @@
 #include "game/u_SpinEvaluation.h"
 #include "platform/d3dx_math.h"
 #include "platform/files.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/shipped_scene.h"

@@ -15,7 +15,7 @@
 
 #include "engine/kw_engine.h"
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "screen/u_DrawLines.h"
@@ -25,7 +25,7 @@
 #include "screen/u_Shared.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/menu_fixtures.h"
 #include "tests/support/png_writer.h"

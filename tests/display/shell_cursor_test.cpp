@@ -14,7 +14,7 @@
 #include "platform/messages.h"
 #include "screen/u_Cursor.h"
 #include "shell/u_Menu.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/shell_fixtures.h"
 

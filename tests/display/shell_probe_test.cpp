@@ -8,7 +8,7 @@
 #include "engine/u_resolution.h"
 #include "platform/probes.h"
 #include "shell/u_CheckSystem.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 
 namespace {

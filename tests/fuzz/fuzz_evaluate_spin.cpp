@@ -5,12 +5,12 @@
 #include <span>
 
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/random.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "screen/u_MenuLines.h"
 #include "screen/u_Shared.h"
 #include "shell/u_MenuText.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "engine/u_kwmodel.h"
 #include "game/u_MachineAssets.h"
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/recording_device.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tools/lib/writer3ds.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "game/u_MachineFiles.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/checked.h"
 #include "platform/files.h"
 

@@ -21,7 +21,7 @@
 #include "shell/u_CheckSystem.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace {
 

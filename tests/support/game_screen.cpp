@@ -17,7 +17,7 @@
 #include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
 #include "shell/u_Program.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/program_data.h"
 #include "tests/support/shell_fixtures.h"

@@ -7,9 +7,9 @@
 #include "game/u_MachineAssets.h"
 #include "game/u_MachineDef.h"
 #include "game/u_MainGame.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_Play.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/machine_select.h"
 
 namespace testsupport {

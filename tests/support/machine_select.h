@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "game/u_MachineDef.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace testsupport {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "game/u_SpinEvaluation.h"
 #include "platform/files.h"

@@ -35,7 +35,7 @@
 #include "platform/recording_audio.h"
 #include "platform/recording_device.h"
 #include "screen/u_MenuLines.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace testsupport {
 

@@ -5,8 +5,8 @@
 
 #include "game/u_MachineDef.h"
 #include "game/u_MainGame.h"
-#include "game/u_MachineState.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_MachineState.h"
+#include "state/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/play_fixtures.h"
 #include "tests/support/scene_fixtures.h"

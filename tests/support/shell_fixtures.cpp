@@ -9,7 +9,7 @@
 #include "engine/u_music.h"
 #include "shell/u_MenuSettings.h"
 #include "shell/u_Program.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 
 namespace testsupport {
 

@@ -14,7 +14,7 @@
 #include "engine/u_camera.h"
 #include "game/u_MainGame.h"
 #include "platform/d3dx_math.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/gl_test_window.h"
 #include "tests/support/machine_fixtures.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "game/u_SpinEvaluation.h"
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/random.h"
 #include "screen/u_MenuLines.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include "game/u_MainGame.h"
 #include "screen/u_Effects.h"
 #include "screen/u_MenuLines.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/effects_log.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/play_harness.h"

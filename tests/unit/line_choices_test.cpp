@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "engine/u_music.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/recording_audio.h"
 #include "screen/u_MenuLines.h"
 #include "shell/u_MenuText.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "game/u_MainGame.h"
 #include "tests/support/menu_fixtures.h"
 #include "tests/support/temp_dir.h"

@@ -16,7 +16,7 @@
 #include "game/u_SceneHelpers.h"
 #include "platform/checked.h"
 #include "platform/recording_audio.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/play_harness.h"

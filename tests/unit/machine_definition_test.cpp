@@ -8,10 +8,10 @@
 
 #include "engine/u_Encrypt.h"
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/checked.h"
 #include "platform/files.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/temp_dir.h"
 

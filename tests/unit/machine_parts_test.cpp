@@ -23,7 +23,7 @@
 #include "game/u_PartDraw.h"
 #include "game/u_Play.h"
 #include "platform/files.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"
 

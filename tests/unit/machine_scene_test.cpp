@@ -16,7 +16,7 @@
 #include "game/u_Play.h"
 #include "game/u_Reels.h"
 #include "game/u_SceneHelpers.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tools/lib/machine_art.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/u_MachineState.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_MachineState.h"
+#include "state/u_Variables.h"
 
 namespace {
 

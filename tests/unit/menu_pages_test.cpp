@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/checked.h"
 #include "platform/cp1252.h"
 #include "screen/u_Effects.h"
 #include "screen/u_MenuLines.h"
 #include "shell/u_MenuText.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/menu_fixtures.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/play_harness.h"

@@ -29,7 +29,7 @@
 #include "shell/u_Loading.h"
 #include "shell/u_MenuText.h"
 #include "shell/u_Program.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/frame_harness.h"
 #include "tests/support/headless_engine.h"

@@ -21,7 +21,7 @@
 #include "shell/u_Menu.h"
 #include "shell/u_MenuMusic.h"
 #include "shell/u_MenuSettings.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/shell_fixtures.h"
 #include "tests/support/table_direct3d.h"
 #include "tools/lib/datagen.h"

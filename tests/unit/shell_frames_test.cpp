@@ -16,7 +16,7 @@
 #include "shell/u_Leave.h"
 #include "shell/u_Menu.h"
 #include "shell/u_Slides.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/effects_log.h"

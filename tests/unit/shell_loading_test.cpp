@@ -13,7 +13,7 @@
 #include "shell/u_Leave.h"
 #include "shell/u_Loading.h"
 #include "shell/u_Menu.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/effects_log.h"
 #include "tests/support/sound_slots.h"

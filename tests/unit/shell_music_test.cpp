@@ -11,7 +11,7 @@
 #include "platform/recording_audio.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuMusic.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/play_harness.h"
 #include "tests/support/shell_fixtures.h"

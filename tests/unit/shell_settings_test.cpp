@@ -15,7 +15,7 @@
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
 #include "shell/u_Program.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/shell_fixtures.h"
 #include "tools/lib/synth_wave.h"
 

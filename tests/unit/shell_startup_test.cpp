@@ -17,7 +17,7 @@
 #include "platform/messages.h"
 #include "platform/program_end.h"
 #include "shell/u_CheckSystem.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/shell_fixtures.h"
 #include "tests/support/table_direct3d.h"
 

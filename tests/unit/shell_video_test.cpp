@@ -18,7 +18,7 @@
 #include "shell/u_CheckSystem.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shell_fixtures.h"
 #include "tools/lib/music_encode.h"

@@ -15,11 +15,11 @@
 
 #include "engine/u_Encrypt.h"
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
 #include "platform/files.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/datagen.h"
 

@@ -14,7 +14,7 @@
 #include "engine/u_Encrypt.h"
 #include "engine/u_music.h"
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/files.h"
 #include "platform/openal_audio.h"
 #include "tests/support/temp_dir.h"

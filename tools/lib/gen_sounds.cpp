@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "tools/lib/datagen.h"

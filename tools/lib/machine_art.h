@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "tools/lib/datagen.h"
 
 namespace tools::art {

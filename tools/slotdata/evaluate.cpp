@@ -21,12 +21,12 @@
 #include "engine/u_Encrypt.h"
 #include "game/u_GameLines.h"
 #include "game/u_MachineDef.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "game/u_SpinEvaluation.h"
 #include "platform/checked.h"
 #include "platform/files.h"
-#include "shell/variables/u_Variables.h"
+#include "state/u_Variables.h"
 #include "tools/slotdata/commands.h"
 
 namespace slotdata {

@@ -1,4 +1,4 @@
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 
 #include <fstream>
 

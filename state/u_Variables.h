@@ -9,7 +9,7 @@
 
 #include "engine/u_Encrypt.h"
 #include "engine/u_texture.h"
-#include "game/u_MachineState.h"
+#include "state/u_MachineState.h"
 #include "platform/files.h"
 
 namespace shell {
