@@ -47,6 +47,7 @@ struct Display {
       pp.BackBufferHeight = kHeight;
       pp.EnableAutoDepthStencil = true;
       pp.AutoDepthStencilFormat = D3DFMT_D16;
+      pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;  // the frame's cost, not the display's rate
       if (FAILED(d->d3d->CreateDevice(0, D3DDEVTYPE_HAL, d->window, D3DCREATE_HARDWARE_VERTEXPROCESSING, pp,
                                       d->device))) {
         return std::unique_ptr<Display>();

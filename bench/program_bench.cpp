@@ -163,7 +163,11 @@ TFrameTimes MeasureFrames(std::uint8_t machine, bool onGl) {
   double wall0 = 0, cpu0 = 0;
   std::function<void(std::uint64_t)> tick;
   tick = [&](std::uint64_t frame) {
-    if (frame == 1 && onGl) shell::Menu.ApplyVideoMode("9910240768", false);
+    if (frame == 1 && onGl) {
+      // The frames' own cost, not the display's rate: present at once.
+      engine::Engine->PresentParams.FullScreen_PresentationInterval = platform::D3DPRESENT_INTERVAL_IMMEDIATE;
+      shell::Menu.ApplyVideoMode("9910240768", false);
+    }
     if (clock) {
       clock->Advance(20);
       ClearRecords();

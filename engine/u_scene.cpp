@@ -163,6 +163,7 @@ HRESULT TBasisScene::Initialize3DEnvironment() {
   PresentParams.hDeviceWindow = Wnd != nullptr ? Wnd->Sdl() : nullptr;
   PresentParams.EnableAutoDepthStencil = true;
   PresentParams.AutoDepthStencilFormat = mode.DepthStencilFormat;
+  PresentParams.FullScreen_PresentationInterval = PresentationInterval;
   if (device.Windowed) {
     FillWindowedBackBuffer();
   } else {

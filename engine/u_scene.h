@@ -102,6 +102,10 @@ class TBasisScene {
   std::uint32_t BitDepth = 16;
   bool Fullscreen = false;
   bool QuitPending = false;
+  // The presentation interval of device creation and of every reset: the
+  // default waits for the display's refresh; tests that drive many frames
+  // may present at once (D3DPRESENT_INTERVAL_IMMEDIATE).
+  platform::UINT PresentationInterval = platform::D3DPRESENT_INTERVAL_DEFAULT;
 
   TSceneServices Services;
 

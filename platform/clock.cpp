@@ -22,7 +22,32 @@ SdlClock& DefaultClock() {
 
 IClock* current = nullptr;
 
+std::int64_t NowUs(IClock& clock) {
+  const std::int64_t frequency = clock.PerfFrequency();
+  if (frequency <= 0) return clock.TickMs() * 1000;
+  const std::int64_t ticks = clock.PerfCounter();
+  return ticks / frequency * 1'000'000 + ticks % frequency * 1'000'000 / frequency;
+}
+
 }  // namespace
+
+void TFramePacer::AfterPresent(int refreshHz) {
+  constexpr int kUnknownRefreshHz = 60;
+  const std::int64_t periodUs = 1'000'000 / (refreshHz > 0 ? refreshHz : kUnknownRefreshHz);
+  IClock& clock = Clock();
+  const std::int64_t now = NowUs(clock);
+  const std::int64_t waitMs = dueUs_ < 0 ? 0 : (dueUs_ - now) / 1000;
+  if (waitMs <= 0) {
+    // The first present, a slow frame, or a present the driver held back
+    // until the retrace: nothing to wait for.
+    dueUs_ = now + periodUs;
+    return;
+  }
+  clock.Sleep(waitMs);
+  // Counted from the deadline, not from the wake-up, so that sleeping in whole
+  // milliseconds still gives the display's rate on average.
+  dueUs_ += periodUs;
+}
 
 IClock& Clock() { return current != nullptr ? *current : DefaultClock(); }
 void SetClock(IClock* clock) { current = clock; }

@@ -26,4 +26,19 @@ void SetClock(IClock* clock);
 
 inline std::int64_t TickCount() { return Clock().TickMs(); }
 
+// Paces presents to the display's refresh rate where the driver does not
+// (software rendering, no retrace): a present that comes back before a
+// refresh period has passed since the one before sleeps out the rest of the
+// period. A present that waited for the retrace itself, or a frame slower
+// than the period, starts the count again from its own end and never sleeps.
+class TFramePacer {
+ public:
+  // Call right after every present; a refresh rate of 0 or less means 60 Hz.
+  // Measures and sleeps on the clock in use.
+  void AfterPresent(int refreshHz);
+
+ private:
+  std::int64_t dueUs_ = -1;  // when the next present is due; -1 before the first
+};
+
 }  // namespace platform

@@ -140,6 +140,13 @@ constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
 constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x80;
 
+// Presentation intervals (D3DPRESENT_PARAMETERS::FullScreen_PresentationInterval;
+// taken in a window too). The default and ONE wait for the display's refresh;
+// IMMEDIATE presents at once, for tests that drive many frames.
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0x0;
+constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x1;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000;
+
 // Capability bits the engine looks at.
 constexpr DWORD D3DCAPS2_CANRENDERWINDOWED = 0x80000;
 constexpr DWORD D3DDEVCAPS_HWTRANSFORMANDLIGHT = 0x10000;

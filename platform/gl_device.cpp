@@ -36,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/d3dx_math.h"
 #include "platform/device_base.h"
 
@@ -90,6 +91,26 @@ struct GlShared {
   std::uint64_t textureUploads = 0;     // uploads rebind unit 0's texture
   bool colorMaterial = false;           // GL_COLOR_MATERIAL tracks the diffuse
   std::map<int, bool> sampleSupport;
+  bool paced = true;  // presents wait for the display's refresh
+  TFramePacer pacer;  // where the swap itself does not wait
+
+  // Direct3D's default interval waits for the retrace: swap interval 1, or
+  // adaptive (late frames are not held for the next retrace) where offered.
+  void SetPresentationInterval(UINT interval) {
+    paced = interval != D3DPRESENT_INTERVAL_IMMEDIATE;
+    if (!paced) {
+      SDL_GL_SetSwapInterval(0);
+    } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+      SDL_GL_SetSwapInterval(1);
+    }
+  }
+
+  int RefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+  }
 
   ~GlShared() {
     if (context) {
@@ -416,6 +437,7 @@ class GlDevice final : public DeviceBase {
     width_ = params.BackBufferWidth;
     height_ = params.BackBufferHeight;
     multisampled_ = samples > 0;
+    shared_->SetPresentationInterval(params.FullScreen_PresentationInterval);
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     shared_->currentTarget = this;
     return D3D_OK;
@@ -457,6 +479,8 @@ class GlDevice final : public DeviceBase {
     auto& gl = shared_->gl;
     glDisable(GL_SCISSOR_TEST);
     const GLuint source = Resolve();
+    // Stretched over the size really shown, read afresh each time: a window
+    // manager may resize the window at any time after a mode change.
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(shared_->window, &dw, &dh);
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
@@ -465,6 +489,7 @@ class GlDevice final : public DeviceBase {
     gl.BlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0, dw, dh,
                        GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
     SDL_GL_SwapWindow(shared_->window);
+    if (shared_->paced) shared_->pacer.AfterPresent(shared_->RefreshRate());
     gl.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
     shared_->currentTarget = this;
     return D3D_OK;

@@ -37,6 +37,7 @@ class FlowDisplay : public ::testing::Test {
     platform::SetMessageBoxInteractive(false);
     platform::MessageQueue().Clear();
     engine_ = std::make_unique<engine::TKWEngine>();
+    engine_->PresentationInterval = platform::D3DPRESENT_INTERVAL_IMMEDIATE;  // many frames
     engine_->WindowTitle = "flow display test";
     engine_->ScreenWidth = 1024;
     engine_->ScreenHeight = 768;

@@ -62,6 +62,7 @@ class MenuPagesDisplay : public ::testing::Test {
     platform::SetMessageBoxInteractive(false);
     platform::MessageQueue().Clear();
     engine_ = std::make_unique<engine::TKWEngine>();
+    engine_->PresentationInterval = platform::D3DPRESENT_INTERVAL_IMMEDIATE;  // many frames
     engine_->WindowTitle = "menu pages display test";
     engine_->ScreenWidth = 800;
     engine_->ScreenHeight = 600;

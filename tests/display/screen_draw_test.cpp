@@ -53,6 +53,7 @@ class ScreenDraw : public ::testing::Test {
     platform::SetMessageBoxInteractive(false);
     platform::MessageQueue().Clear();
     engine_ = std::make_unique<engine::TKWEngine>();
+    engine_->PresentationInterval = platform::D3DPRESENT_INTERVAL_IMMEDIATE;  // many frames
     engine_->WindowTitle = "screen display test";
     engine_->WindowLeft = 0;
     engine_->WindowTop = 0;

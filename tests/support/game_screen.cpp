@@ -55,6 +55,7 @@ GameScreen::GameScreen(platform::UINT width, platform::UINT height) {
   shell::Menu.ChooseStartupMode();
 
   engine_ = std::make_unique<engine::TKWEngine>();
+  engine_->PresentationInterval = platform::D3DPRESENT_INTERVAL_IMMEDIATE;  // many frames
   auto& e = *engine_;
   e.WindowTitle = "game screen test";
   e.ScreenWidth = width;

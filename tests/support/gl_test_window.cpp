@@ -47,6 +47,7 @@ HRESULT GlTestWindow::CreateDevice(DevicePtr& device, UINT width, UINT height, D
   pp.EnableAutoDepthStencil = true;
   pp.AutoDepthStencilFormat = D3DFMT_D16;
   pp.hDeviceWindow = window_;
+  pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;  // the tests draw many frames
   return d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, pp,
                             device);
 }
