@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/checked.h"
@@ -63,8 +64,12 @@ class SdlWindow final : public IWindow {
     SDL_SetWindowTitle(window_, t.c_str());
   }
   void SetStyle(std::uint32_t style) override {
+    const bool fullscreen = style == kStylePopup;
     style_ = style;
-    SDL_SetWindowFullscreen(window_, style == kStylePopup ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Without a window manager nobody resizes a window for full screen: it
+    // takes the display's bounds itself while SDL still lets it be sized.
+    if (fullscreen) CoverDisplay();
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }
   std::uint32_t Style() const override { return style_; }
   void Place(const TRect& outer) override {
@@ -103,8 +108,18 @@ class SdlWindow final : public IWindow {
   }
   SDL_Window* Sdl() const override { return window_; }
 
-
  private:
+  TRect DisplayBounds() const {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &r) != 0) return rect_;
+    return {r.x, r.y, r.x + r.w, r.y + r.h};
+  }
+  void CoverDisplay() {
+    const TRect bounds = DisplayBounds();
+    SDL_SetWindowPosition(window_, bounds.Left, bounds.Top);
+    SDL_SetWindowSize(window_, std::max(bounds.Width(), 1), std::max(bounds.Height(), 1));
+  }
+
   SDL_Window* window_ = nullptr;
   TRect rect_;
   std::uint32_t style_;
@@ -242,6 +257,41 @@ void InitSdlVideo() {
     throw GameError(std::string("cannot start SDL video: ") + SDL_GetError());
   }
   started = true;
+}
+
+namespace {
+
+bool EnvironmentNames(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+std::string NoDisplayText() {
+  const std::string why = EnvironmentNames("DISPLAY")
+                              ? std::string("cannot open the X display \"") + std::getenv("DISPLAY") + "\""
+                              : std::string("DISPLAY is not set");
+  return "no display to show the game on (" + why + ")";
+}
+
+}  // namespace
+
+std::optional<std::string> MissingDisplay() {
+  if (EnvironmentNames("SDL_VIDEODRIVER")) return std::nullopt;
+  if (!EnvironmentNames("WAYLAND_DISPLAY")) {
+    if (!EnvironmentNames("DISPLAY")) return NoDisplayText();
+    // X is the one display left to try; SDL would go on to its offscreen driver.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  }
+  bool started = true;
+  try {
+    InitSdlVideo();
+  } catch (const GameError&) {
+    started = false;
+  }
+  const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+  const std::string_view name = driver != nullptr ? driver : "";
+  if (!name.empty() && name != "offscreen" && name != "dummy") return std::nullopt;
+  return NoDisplayText();
 }
 
 std::unique_ptr<IWindow> CreateSdlWindow(std::string_view title, const TRect& outer, std::uint32_t style) {

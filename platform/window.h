@@ -71,6 +71,12 @@ std::unique_ptr<IEventSource> CreateSdlEventSource(const IWindow& window);
 // Starts SDL's video and event parts once (mouse auto-capture off).
 void InitSdlVideo();
 
+// Why the game has no display to show itself on, or nothing when it has one.
+// Unless SDL_VIDEODRIVER names a driver, a run that finds no display (no
+// DISPLAY, or an X server that cannot be reached) would fall back to SDL's
+// offscreen driver and play unseen at full load.
+std::optional<std::string> MissingDisplay();
+
 struct TDesktopMode {
   int Width = 0;
   int Height = 0;

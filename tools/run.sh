@@ -16,7 +16,7 @@ PACKAGES=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0 mesa-utils
   libopenal-dev libopenal1 libvorbis-dev libogg-dev
   libfreetype-dev fonts-dejavu-core fonts-noto-color-emoji libstb-dev
-  xvfb xauth sox locales xdotool libx11-dev
+  xvfb xauth sox locales xdotool libx11-dev openbox
 )
 
 log() { printf '\n== %s\n' "$*"; }

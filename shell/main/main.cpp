@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_end.h"
+#include "platform/window.h"
 #include "shell/u_Program.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +19,9 @@ int main(int argc, char** argv) {
     folder = std::filesystem::canonical("/proc/self/exe", ec).parent_path();
   }
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const auto missing = platform::MissingDisplay()) {
+    platform::NoteOnStderr(*missing);
+    return platform::kExitFatalStart;
+  }
   return shell::RunProgram(folder, args);
 }

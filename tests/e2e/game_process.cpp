@@ -190,6 +190,15 @@ int GameWindow::Height() const {
   return a.height;
 }
 
+GameWindow::Rect GameWindow::OnScreen() const {
+  XWindowAttributes a{};
+  if (window_ == 0 || !XGetWindowAttributes(Dpy(display_), window_, &a)) return {};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(Dpy(display_), window_, DefaultRootWindow(Dpy(display_)), 0, 0, &x, &y, &child);
+  return {x, y, a.width, a.height};
+}
+
 void GameWindow::MoveTo(int x, int y) const {
   Run("xdotool mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " + std::to_string(y));
 }

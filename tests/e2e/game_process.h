@@ -73,6 +73,12 @@ class GameWindow {
   bool Found() const { return window_ != 0; }
   int Width() const;
   int Height() const;
+  // Where the window's inside lies on the screen.
+  struct Rect {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+    friend bool operator==(const Rect&, const Rect&) = default;
+  };
+  Rect OnScreen() const;
   // Moves the pointer to window pixel (x, y), or to layout position (x, y) of
   // the 800 x 600 reference screen.
   void MoveTo(int x, int y) const;

@@ -1,52 +1,154 @@
-// The e2e tests run on an X server of their own whose screen is the size of
-// the game's first-start mode: without a window manager a full-screen window
-// keeps the size it was made with, so the desktop must match it.
+// The e2e tests run on an X server of their own. The default one has the size
+// of the game's first-start mode and no window manager; a test that asks for
+// another desktop (1024 x 768, openbox) gets it for its own run.
+#include "tests/e2e/own_display.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
-#include <string>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+// After gtest: Xlib's macros (None, Bool) clash with its names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace e2e {
 namespace {
 
-class OwnDisplay : public ::testing::Environment {
+using namespace std::chrono_literals;
+
+void EndChild(pid_t& pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// The window manager announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
+bool WindowManagerRunning() {
+  Display* d = XOpenDisplay(nullptr);
+  if (d == nullptr) return false;
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  bool running = false;
+  if (check != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success) {
+      running = type == XA_WINDOW && count == 1;
+    }
+    if (data != nullptr) XFree(data);
+  }
+  XCloseDisplay(d);
+  return running;
+}
+
+std::string Contents(const char* path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class DefaultDisplay : public ::testing::Environment {
  public:
-  void SetUp() override {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) ::dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) ::setenv("DISPLAY", (":" + number).c_str(), 1);
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
+  void SetUp() override { display_ = std::make_unique<OwnDisplay>(OwnDisplay::Options{}); }
+  void TearDown() override { display_.reset(); }
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<OwnDisplay> display_;
 };
 
-const auto* const kOwnDisplay = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
+const auto* const kDefaultDisplay = ::testing::AddGlobalTestEnvironment(new DefaultDisplay);
 
 }  // namespace
+
+OwnDisplay::OwnDisplay(Options options) {
+  if (const char* d = std::getenv("DISPLAY")) {
+    previous_ = d;
+    hadPrevious_ = true;
+  }
+  StartServer(options);
+  if (problem_.empty() && options.WindowManager) StartWindowManager();
+}
+
+OwnDisplay::~OwnDisplay() {
+  EndChild(manager_);
+  EndChild(server_);
+  if (hadPrevious_) {
+    ::setenv("DISPLAY", previous_.c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+}
+
+void OwnDisplay::StartServer(const Options& options) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    problem_ = "no pipe for Xvfb";
+    return;
+  }
+  const std::string screen = std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x24";
+  server_ = ::fork();
+  if (server_ == 0) {
+    ::close(fds[0]);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 2);
+    const std::string fd = std::to_string(fds[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (number.empty()) {
+    problem_ = "Xvfb did not start";
+    return;
+  }
+  ::setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+void OwnDisplay::StartWindowManager() {
+  char log[] = "/tmp/slot-openbox-XXXXXX";
+  const int logFd = ::mkstemp(log);
+  manager_ = ::fork();
+  if (manager_ == 0) {
+    if (logFd >= 0) {
+      ::dup2(logFd, 1);
+      ::dup2(logFd, 2);
+    }
+    ::execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const auto end = std::chrono::steady_clock::now() + 30s;
+  while (!WindowManagerRunning()) {
+    int status = 0;
+    if (::waitpid(manager_, &status, WNOHANG) == manager_) {
+      manager_ = -1;
+      problem_ = "openbox did not start (is it installed?): " + Contents(log);
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= end) {
+      problem_ = "openbox started but manages no windows: " + Contents(log);
+      break;
+    }
+    std::this_thread::sleep_for(50ms);
+  }
+  if (logFd >= 0) ::close(logFd);
+  ::unlink(log);
+}
+
 }  // namespace e2e

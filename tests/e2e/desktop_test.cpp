@@ -1,0 +1,281 @@
+// The real program on a desktop larger than its first-start mode (1024 x 768),
+// bare (a kiosk or a plain X session) and under a window manager (openbox):
+// the full-screen picture covers the screen, the drawn cursor sits at the
+// pointer and the clicks land on their lines, also after a window mode chosen
+// on the graphics page and full screen again. And without any display the
+// program says so and ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/game_process.h"
+#include "tests/e2e/own_display.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Rect = GameWindow::Rect;
+
+constexpr int kScreenW = 1024, kScreenH = 768;
+constexpr Rect kWholeScreen{0, 0, kScreenW, kScreenH};
+
+// Layout points (800 x 600 reference) of the lines the tests click.
+constexpr double kCentre = 400;
+constexpr double Big(double row) { return row + 20; }    // font 0
+constexpr double Small(double row) { return row + 12; }  // font 1
+constexpr double kEnglishY = Small(200);
+constexpr double kSetupY = Big(320), kGraphicsY = Big(240), kBackY = Big(450);
+constexpr double kScreenLineY = Small(170), kGammaY = Small(210);
+
+struct Desktop {
+  const char* Name;
+  bool WindowManager;
+};
+
+std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) { return info.param.Name; }
+
+// Waits until the window's inside lies at want; what it was last.
+Rect WaitForPlace(const GameWindow& w, const Rect& want, std::chrono::milliseconds timeout = 20s) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  Rect now = w.OnScreen();
+  while (!(now == want) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(50ms);
+    now = w.OnScreen();
+  }
+  return now;
+}
+
+std::string Describe(const Rect& r) {
+  return std::to_string(r.Width) + "x" + std::to_string(r.Height) + "+" + std::to_string(r.X) + "+" +
+         std::to_string(r.Y);
+}
+
+int Brightness(std::uint32_t p) { return static_cast<int>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)); }
+
+// The box of the pixels that differ much between two screenshots of one size,
+// only those inside the given box; empty when none do.
+Rect Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, int width, const Rect& within) {
+  int x0 = within.X + within.Width, y0 = within.Y + within.Height, x1 = -1, y1 = -1;
+  for (int y = within.Y; y < within.Y + within.Height; ++y)
+    for (int x = within.X; x < within.X + within.Width; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+      if (i >= a.size() || i >= b.size() || std::abs(Brightness(a[i]) - Brightness(b[i])) < 120) continue;
+      x0 = std::min(x0, x);
+      y0 = std::min(y0, y);
+      x1 = std::max(x1, x);
+      y1 = std::max(y1, y);
+    }
+  if (x1 < 0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Waits until the page has settled (its picture transition and text fade are
+// over): two screenshots in a row agree over the given layout box, which must
+// hold no line under the pointer (a hovered line may pulse).
+void WaitForSettledPage(const GameWindow& w, double x0, double y0, double x1, double y1, const std::string& shot) {
+  const int width = w.Width(), height = w.Height();
+  const Rect box{static_cast<int>(x0 * width / 800), static_cast<int>(y0 * height / 600),
+                 static_cast<int>((x1 - x0) * width / 800), static_cast<int>((y1 - y0) * height / 600)};
+  auto before = w.Screenshot(shot);
+  for (const auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(200ms);
+    auto next = w.Screenshot(shot);
+    if (Changed(before, next, width, box).Width == 0) return;
+    before = std::move(next);
+  }
+  ADD_FAILURE() << "the page did not settle";
+}
+
+// The game's first start on the test's desktop.
+struct FirstStart {
+  void ReachLanguagePage() const {
+    ASSERT_TRUE(window.Found()) << process.Stderr();
+    ASSERT_TRUE(process.WaitFor("page 98", 120s)) << process.Stderr();
+  }
+  ProgramCopy copy;
+  GameProcess process{copy};
+  GameWindow window;
+};
+
+class OnADesktop : public ::testing::TestWithParam<Desktop> {
+ protected:
+  void SetUp() override {
+    display_.emplace(OwnDisplay::Options{kScreenW, kScreenH, GetParam().WindowManager});
+    ASSERT_EQ(display_->Problem(), "");
+  }
+  void TearDown() override { display_.reset(); }
+
+  std::string Shot(const std::string& step) const { return std::string("desktop-") + GetParam().Name + "-" + step; }
+
+  // Clicks layout point (x, y) and waits for the trace line that follows.
+  static bool ClickFor(GameProcess& p, const GameWindow& w, double x, double y, const std::string& line) {
+    const std::size_t before = p.TraceSize();
+    w.ClickLayout(x, y);
+    return p.WaitFor(line, 30s, before);
+  }
+
+  // The drawn cursor follows the pointer: with the pointer moved from far
+  // away to (x, y), the picture changes just below and right of it, and
+  // nowhere else near it (a wrong mapping drew it 155 px higher).
+  void ExpectCursorAt(const GameWindow& w, int x, int y, const std::string& shot) const {
+    const int width = w.Width(), height = w.Height();
+    const Rect around{std::max(x - 60, 0), std::max(y - 220, 0), 160, 280};
+    w.MoveTo(x < width / 2 ? width - 40 : 40, y < height / 2 ? height - 40 : 40);
+    // The pointer has gone and the page has settled (its transition and text
+    // fade are over) once two screenshots in a row agree around (x, y).
+    std::vector<std::uint32_t> before = w.Screenshot(shot + "-away");
+    for (const auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(200ms);
+      auto next = w.Screenshot(shot + "-away");
+      const bool settled = Changed(before, next, width, around).Width == 0;
+      before = std::move(next);
+      if (settled) break;
+    }
+    w.MoveTo(x, y);
+    Rect changed;
+    for (const auto end = std::chrono::steady_clock::now() + 20s;
+         changed.Width == 0 && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(100ms);
+      changed = Changed(before, w.Screenshot(shot), width, around);
+    }
+    ASSERT_GT(changed.Width, 0) << "no cursor drawn near the pointer at " << x << "," << y;
+    EXPECT_NEAR(changed.X, x, 12) << "cursor box " << Describe(changed);
+    EXPECT_NEAR(changed.Y, y, 12) << "cursor box " << Describe(changed);
+    EXPECT_LT(changed.Width, 80) << "cursor box " << Describe(changed);
+    EXPECT_LT(changed.Height, 80) << "cursor box " << Describe(changed);
+  }
+
+  std::optional<OwnDisplay> display_;
+};
+
+// Rows with the page's gold frame in the window's rightmost strip, and
+// columns with it in the bottom strip. The frame runs round every page's
+// background: a picture stretched for a larger window than the one shown
+// loses it at the right and bottom, one drawn into part of the window leaves
+// black there instead.
+struct FrameAtEdges {
+  int Rows = 0, Columns = 0;
+};
+
+FrameAtEdges FrameAlongTheEdges(const std::vector<std::uint32_t>& argb, int width, int height) {
+  FrameAtEdges f;
+  if (argb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return f;
+  const auto gold = [&](int x, int y) {
+    const std::uint32_t p = argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                 static_cast<std::size_t>(x)];
+    const int r = static_cast<int>((p >> 16) & 0xFF), g = static_cast<int>((p >> 8) & 0xFF),
+              b = static_cast<int>(p & 0xFF);
+    return r > 70 && r >= g && g > b && r > b + 40;
+  };
+  constexpr int kStrip = 24;
+  for (int y = 0; y < height; ++y) {
+    bool found = false;
+    for (int x = width - kStrip; x < width && !found; ++x) found = gold(x, y);
+    f.Rows += found ? 1 : 0;
+  }
+  for (int x = 0; x < width; ++x) {
+    bool found = false;
+    for (int y = height - kStrip; y < height && !found; ++y) found = gold(x, y);
+    f.Columns += found ? 1 : 0;
+  }
+  return f;
+}
+
+// The picture fills the window once the frames after a mode change show:
+// the frame along most of the right and the bottom edge.
+void ExpectPictureFillsTheWindow(const GameWindow& w, const std::string& shot) {
+  const int width = w.Width(), height = w.Height();
+  FrameAtEdges f;
+  for (const auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+    f = FrameAlongTheEdges(w.Screenshot(shot), width, height);
+    if (f.Rows > height * 8 / 10 && f.Columns > width * 8 / 10) return;
+    std::this_thread::sleep_for(200ms);
+  }
+  ADD_FAILURE() << "the picture does not fill the " << width << "x" << height << " window: frame in " << f.Rows
+                << " rows at the right, " << f.Columns << " columns at the bottom";
+}
+
+TEST_P(OnADesktop, FirstStartFullScreenCoversTheScreenAndTakesTheClick) {
+  FirstStart g;
+  ASSERT_NO_FATAL_FAILURE(g.ReachLanguagePage());
+  GameProcess& process = g.process;
+  const GameWindow& window = g.window;
+  EXPECT_EQ(Describe(WaitForPlace(window, kWholeScreen)), Describe(kWholeScreen));
+  ExpectPictureFillsTheWindow(window, Shot("language"));
+  ExpectCursorAt(window, 300, 600, Shot("cursor"));
+  ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1")) << "the click on ENGLISH did nothing";
+  process.Kill9();
+}
+
+TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirSize) {
+  FirstStart g;
+  ASSERT_NO_FATAL_FAILURE(g.ReachLanguagePage());
+  GameProcess& process = g.process;
+  const GameWindow& window = g.window;
+  ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1"));
+  ASSERT_TRUE(ClickFor(process, window, kCentre, kSetupY, "page 2"));
+  // The modes on a 1024 x 768 desktop: two windows, then full screen from
+  // 640 x 480 up; the first start's 800 x 600 at 16 bits is three steps from
+  // the 800 x 600 window (a left click steps back, a right click on).
+  const Rect centredWindow{112, 84, 800, 600};
+  for (int round = 1; round <= 2; ++round) {
+    const std::string r = std::to_string(round);
+    ASSERT_TRUE(ClickFor(process, window, kCentre, kGraphicsY, "page 6")) << "round " << r;
+    WaitForSettledPage(window, 150, kGammaY - 12, 650, kGammaY + 12, Shot("graphics-" + r));
+    for (int i = 0; i < 3; ++i) window.ClickLayout(kCentre, kScreenLineY, 1);
+    window.Screenshot(Shot("graphics-window-" + r));
+    ASSERT_TRUE(ClickFor(process, window, kCentre, kBackY, "page 2")) << "round " << r;
+    const Rect placed = WaitForPlace(window, centredWindow);
+    EXPECT_EQ(placed.Width, 800) << "round " << r << ": " << Describe(placed);
+    EXPECT_EQ(placed.Height, 600) << "round " << r << ": " << Describe(placed);
+    if (!GetParam().WindowManager) {
+      EXPECT_EQ(Describe(placed), Describe(centredWindow)) << "round " << r;
+    }
+    ExpectPictureFillsTheWindow(window, Shot("window-" + r));
+    ExpectCursorAt(window, 250, 450, Shot("window-cursor-" + r));
+
+    ASSERT_TRUE(ClickFor(process, window, kCentre, kGraphicsY, "page 6")) << "round " << r;
+    WaitForSettledPage(window, 150, kGammaY - 12, 650, kGammaY + 12, Shot("graphics-" + r));
+    for (int i = 0; i < 3; ++i) window.ClickLayout(kCentre, kScreenLineY, 3);
+    window.Screenshot(Shot("graphics-full-" + r));
+    ASSERT_TRUE(ClickFor(process, window, kCentre, kBackY, "page 2")) << "round " << r;
+    EXPECT_EQ(Describe(WaitForPlace(window, kWholeScreen)), Describe(kWholeScreen)) << "round " << r;
+    ExpectPictureFillsTheWindow(window, Shot("full-" + r));
+    ExpectCursorAt(window, 300, 600, Shot("full-cursor-" + r));
+  }
+  process.Kill9();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, OnADesktop,
+                         ::testing::Values(Desktop{"bare", false}, Desktop{"openbox", true}), DesktopName);
+
+// Started over ssh or from a service: no X display to open.
+TEST(NoDisplay, TheProgramSaysSoAndEnds) {
+  const std::string saved = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+  for (const char* display : {static_cast<const char*>(nullptr), ":97"}) {
+    if (display == nullptr) {
+      ::unsetenv("DISPLAY");
+    } else {
+      ::setenv("DISPLAY", display, 1);  // no server there
+    }
+    ProgramCopy copy;
+    GameProcess process(copy);
+    const auto status = process.WaitExit(30s);
+    ::setenv("DISPLAY", saved.c_str(), 1);
+    const std::string shown = display != nullptr ? display : "unset";
+    ASSERT_TRUE(status.has_value()) << "DISPLAY " << shown << ": the program runs on without a display";
+    EXPECT_NE(*status, 0) << "DISPLAY " << shown;
+    const std::string err = process.Stderr();
+    EXPECT_NE(err.find("display"), std::string::npos) << "DISPLAY " << shown << ": " << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "DISPLAY " << shown << ": " << err;
+    EXPECT_TRUE(process.Trace().empty()) << "DISPLAY " << shown << ": the game started";
+  }
+}
+
+}  // namespace
+}  // namespace e2e
