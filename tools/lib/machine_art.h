@@ -54,7 +54,7 @@ inline constexpr Size kRiskButton{11, 11};
 inline constexpr Size kNudgeButton{8, 8};
 inline constexpr Size kNudgeLamp{5, 5};
 inline constexpr Size kLeverLadderLamp{13, 6.5f};
-inline constexpr Size kDiscLadderLamp{12, 8};
+inline constexpr Size kDiscLadderLamp{11.2f, 7.5f};  // its window with the mip margin fits the risk panel
 inline constexpr Size kLightRunLamp{7.5f, 7.5f};
 inline constexpr Size kSeriesLamp{6.8f, 6.8f};
 inline constexpr Size kSpecialLamp{5.8f, 5.8f};
