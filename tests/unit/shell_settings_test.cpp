@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -184,20 +185,39 @@ TEST_F(Settings, TruncatedAtEachLineTakesTheFirstStartValueFromThere) {
 TEST_F(Settings, DamagedLinesAreRepairedInsideTheMenusRanges) {
   struct Row {
     std::size_t line;
-    const char* text;
+    std::string text;
     int Seen::*field;
     int expected;
+    const char* note;  // what stderr says was done ("" for no note)
   };
   const Row rows[] = {
-      {1, "X", &Seen::language, 0},       {1, "7", &Seen::language, 1},
-      {2, "abc", &Seen::detail, 0},       {2, "9", &Seen::detail, 1},
-      {3, "300", &Seen::texture, 1},      {4, "9", &Seen::musicMode, 4},
-      {4, "-1", &Seen::musicMode, 0},     {6, "200", &Seen::volume, 49},
-      {7, " 1", &Seen::sound, 0},         {9, "5", &Seen::font, 1},
-      {10, "-50", &Seen::brightness, -10}, {10, "zz", &Seen::brightness, 0},
-      {11, "12", &Seen::machine, 1},      {12, "0", &Seen::wide, 0},
-      {12, "True", &Seen::wide, 1},       {12, "maybe", &Seen::wide, 0},
-      {13, "17", &Seen::level, 0},        {13, "x", &Seen::level, 0},
+      {1, "X", &Seen::language, 0, "line 2: not a number: \"X\", first-start value 0 used"},
+      {1, "7", &Seen::language, 0, "language 7 is not among the 2 of LANGS.TXT, first-start language 0 used"},
+      {1, "300", &Seen::language, 0, "line 2: language 300 is outside 0..255, first-start language 0 used"},
+      {2, "abc", &Seen::detail, 0, "line 3: not a number: \"abc\", first-start value 0 used"},
+      {2, "9", &Seen::detail, 1, "line 3: 9 is outside 0..1, clamped to 1"},
+      {3, "300", &Seen::texture, 1, "line 4: 300 is outside 0..1, clamped to 1"},
+      {4, "9", &Seen::musicMode, 4, "line 5: 9 is outside 0..4, clamped to 4"},
+      {4, "-1", &Seen::musicMode, 0, "line 5: -1 is outside 0..4, clamped to 0"},
+      {6, "200", &Seen::volume, 49, "line 7: 200 is outside 0..49, clamped to 49"},
+      {7, " 1", &Seen::sound, 0, ""},
+      {9, "5", &Seen::font, 1, "line 10: 5 is outside 0..1, clamped to 1"},
+      {10, "-50", &Seen::brightness, -10, "line 11: -50 is outside -10..10, clamped to -10"},
+      {10, "zz", &Seen::brightness, 0, "line 11: not a number: \"zz\", first-start value 0 used"},
+      // A machine file removed since the last run: the first machine.
+      {11, "12", &Seen::machine, 0, "line 12: machine 12 is not among the 2 machines, the first machine selected"},
+      {11, "2", &Seen::machine, 0, "line 12: machine 2 is not among the 2 machines"},
+      {11, "999", &Seen::machine, 0, "line 12: machine 999 is not among the 2 machines"},
+      {11, "-1", &Seen::machine, 0, "line 12: machine -1 is not among the 2 machines"},
+      {11, "x", &Seen::machine, 0, "line 12: not a number: \"x\", first-start value 0 used"},
+      {12, "0", &Seen::wide, 0, ""},
+      {12, "True", &Seen::wide, 1, ""},
+      {12, "maybe", &Seen::wide, 0, ""},
+      {13, "17", &Seen::level, 0, ""},
+      {13, "x", &Seen::level, 0, ""},
+      // Raw bytes are shown escaped and cut short.
+      {2, std::string("\x01\x1b[2J") + std::string(100, 'z'), &Seen::detail, 0,
+       "not a number: \"\\x01\\x1B[2Jzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...\", first-start value 0 used"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.line) + " '" + r.text + "'");
@@ -209,9 +229,50 @@ TEST_F(Settings, DamagedLinesAreRepairedInsideTheMenusRanges) {
     WriteList("FIRSTINT.CFG", lines);
     ::testing::internal::CaptureStderr();
     EXPECT_NO_THROW(ReadBoth());
-    ::testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(Observe().*r.field, r.expected);
+    if (*r.note != '\0') {
+      EXPECT_THAT(err, HasSubstr(r.note));
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;  // one line, no raw line breaks
+    } else {
+      EXPECT_EQ(err, "");
+    }
   }
+}
+
+TEST_F(Settings, AModeThatIsNotOfferedIsNotedWithTheModeUsedInstead) {
+  struct Row {
+    std::string line0;
+    const char* note;
+  };
+  const Row rows[] = {
+      {"3212801024", "line 1: display mode \"3212801024\" is not offered, 800 x 600 full screen at 16 bits used"},
+      {"garbage", "line 1: display mode \"garbage\" is not offered, 800 x 600 full screen at 16 bits used"},
+      {"", "line 1: display mode \"\" is not offered"},
+      {"16080006001", ""},  // an entry's mode number behind the key: still the mode
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line0);
+    auto lines = GoodLines();
+    lines[0] = r.line0;
+    WriteList("FIRSTINT.CFG", lines);
+    ::testing::internal::CaptureStderr();
+    Menu.ChooseStartupMode();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ResolutionIndex, 1);
+    if (*r.note != '\0') {
+      EXPECT_THAT(err, HasSubstr(r.note));
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+  // The built-in mode of a first start is no damage: nothing is noted.
+  std::filesystem::remove("FIRSTINT.CFG");
+  ResolutionList = {"9908000600", "32102407682"};
+  ::testing::internal::CaptureStderr();
+  Menu.ChooseStartupMode();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(DisplaySetup.StartupWidth, 1024);
 }
 
 TEST_F(Settings, GarbageOrAnotherKeyNeverEndsTheProgram) {
