@@ -6,9 +6,9 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_Encrypt.h"
+#include "engine/u_error.h"
 #include "platform/files.h"
 #include "platform/numbers.h"
-#include "platform/program_end.h"
 
 namespace engine {
 
@@ -135,7 +135,7 @@ HRESULT TKWModel::LoadFromFile(std::string_view fileName, std::uint8_t mode, std
   const platform::Bytes bytes = LoadFileBytes(fileName, mode, key, useTable, keyFromName);
   const HRESULT hr = LoadFromStream(bytes, mirrorU);
   if (platform::FAILED(hr) && !LoadProblem.empty()) {
-    platform::NoteOnStderr(std::string(fileName) + ": " + LoadProblem + ", left out");
+    NoteUnusableFile(fileName, LoadProblem);
   }
   return hr;
 }

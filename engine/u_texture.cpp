@@ -2,8 +2,8 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_Encrypt.h"
+#include "engine/u_error.h"
 #include "platform/d3dx_texture.h"
-#include "platform/program_end.h"
 
 namespace engine {
 
@@ -13,12 +13,11 @@ HRESULT LoadTexture(std::string_view fileName, D3DCOLOR colorKey, std::uint32_t 
                     std::uint8_t mode, std::int32_t key, bool useTable, bool keyFromName) {
   const Bytes bytes = LoadFileBytes(fileName, mode, key, useTable, keyFromName);
   const HRESULT hr = TextureFromStream(bytes, colorKey, mipLevels, tex);
-  // The callers go on without the picture (drawn black or left out): say once
+  // The callers go on without the picture (drawn black or left out): say
   // which file it was and why. Without a device nothing was tried.
   IDirect3DDevice8* device = Engine != nullptr ? Engine->Device.get() : nullptr;
   if (FAILED(hr) && device != nullptr) {
-    NoteOnStderr(std::string(fileName) + ": " + PictureProblem(*device, std::as_bytes(std::span(bytes)), hr) +
-                 ", left out");
+    NoteUnusableFile(fileName, PictureProblem(*device, std::as_bytes(std::span(bytes)), hr));
   }
   return hr;
 }

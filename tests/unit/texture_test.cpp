@@ -100,9 +100,11 @@ TEST_F(Textures, BadDataOrTooLargeFailsWithACodeAndANilTexture) {
     EXPECT_EQ(err.rfind(std::string("quentara: ") + c.note, 0), 0u) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
   }
+  // A good picture says nothing; a damaged one loaded again is not named again.
   ::testing::internal::CaptureStderr();
   TKWTexture good;
   EXPECT_EQ(Load("GRAPHICS\\OK.R7G", good), S_OK);
+  EXPECT_EQ(Load("graphics\\junk.r7g", good), D3DXERR_INVALIDDATA);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   TKWTexture tex;
   EXPECT_THROW(Load("GRAPHICS\\NONE.R7G", tex), FileError);
