@@ -101,10 +101,14 @@ std::optional<TCoverRect> LoadingCover(std::uint8_t p, float scaleX, float scale
 }
 
 bool LoadFontSetOrFirst(std::string* problem) {
+  const std::uint8_t wanted = FontIndex;
   std::string chosen;
-  if (screen::LoadFontSet(FontIndex, &chosen)) return true;
+  if (screen::LoadFontSet(wanted, &chosen)) return true;
   std::string first;
-  if (FontIndex != 0 && screen::LoadFontSet(0, &first)) return true;
+  if (wanted != 0 && screen::LoadFontSet(0, &first)) {
+    platform::NoteOnStderr("font set " + std::to_string(wanted + 1) + " not loaded, the first set used: " + chosen);
+    return true;
+  }
   if (problem != nullptr) *problem = first.empty() || first == chosen ? chosen : chosen + "; " + first;
   return false;
 }
