@@ -416,24 +416,32 @@ TEST_F(Lists, CursorHotSpotAndColour) {
     std::vector<std::string> lines;
     int x, y;
     std::uint32_t colour;
-    bool error;
+    const char* error;  // the error's text; nullptr: none
   };
   const Row rows[] = {
-      {{"4", "-3", "4294967295"}, 4, -3, 0xFFFFFFFFu, false},
-      {{"0", "0", "$FFE0B060"}, 0, 0, 0xFFE0B060u, false},
-      {{"-128", "127", "$cc000000"}, -128, 127, 0xCC000000u, false},
-      {{"128", "0", "0"}, 0, 0, 0, true},
-      {{"0", "0", "$100000000"}, 0, 0, 0, true},
-      {{"0", "0", "-1"}, 0, 0, 0, true},
-      {{"0", "0", "$"}, 0, 0, 0, true},
-      {{"1.5", "0", "0"}, 0, 0, 0, true},
-      {{"0", "0"}, 0, 0, 0, true},
+      {{"4", "-3", "4294967295"}, 4, -3, 0xFFFFFFFFu, nullptr},
+      {{"0", "0", "$FFE0B060"}, 0, 0, 0xFFE0B060u, nullptr},
+      {{"-128", "127", "$cc000000"}, -128, 127, 0xCC000000u, nullptr},
+      {{"128", "0", "0"}, 0, 0, 0, "CURSOR.TXT, line 1: value 128 outside -128..127"},
+      {{"0", "0", "$100000000"}, 0, 0, 0, "CURSOR.TXT, line 3: value 4294967296 outside 0..4294967295"},
+      {{"0", "0", "-1"}, 0, 0, 0, "CURSOR.TXT, line 3: value -1 outside"},
+      {{"0", "0", "$"}, 0, 0, 0, "CURSOR.TXT, line 3: not an integer: \"$\""},
+      {{"1.5", "0", "0"}, 0, 0, 0, "CURSOR.TXT, line 1: not an integer: \"1.5\""},
+      {{"0", "0"}, 0, 0, 0, "CURSOR.TXT, line 3: line missing"},
+      // Raw bytes of a damaged file are shown escaped and cut short.
+      {{"0", "\x1b[2J\x07" + std::string(300, 'A'), "0"}, 0, 0, 0,
+       "CURSOR.TXT, line 2: not an integer: \"\\x1B[2J\\x07AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...\""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.lines[0] + " " + r.lines[1] + (r.lines.size() > 2 ? " " + r.lines[2] : ""));
     WriteList("CURSOR.TXT", r.lines);
-    if (r.error) {
-      EXPECT_THROW(Menu.LoadCursor(), platform::GameError);
+    if (r.error != nullptr) {
+      try {
+        Menu.LoadCursor();
+        ADD_FAILURE() << "no error";
+      } catch (const platform::GameError& e) {
+        EXPECT_THAT(e.what(), HasSubstr(r.error));
+      }
       continue;
     }
     Menu.LoadCursor();
@@ -451,22 +459,29 @@ TEST_F(Lists, ReferenceSize) {
   struct Row {
     std::optional<std::vector<std::string>> lines;
     int w, h;
-    bool error;
+    const char* error;  // the error's text; nullptr: none
   };
   const Row rows[] = {
-      {std::nullopt, 800, 600, false},
-      {std::vector<std::string>{"1024", "768"}, 1024, 768, false},
-      {std::vector<std::string>{"0", "600"}, 800, 600, false},
-      {std::vector<std::string>{"640", "0"}, 800, 600, false},
-      {std::vector<std::string>{"65536", "600"}, 0, 0, true},
-      {std::vector<std::string>{"800"}, 0, 0, true},
+      {std::nullopt, 800, 600, nullptr},
+      {std::vector<std::string>{"1024", "768"}, 1024, 768, nullptr},
+      {std::vector<std::string>{"0", "600"}, 800, 600, nullptr},
+      {std::vector<std::string>{"640", "0"}, 800, 600, nullptr},
+      {std::vector<std::string>{"65536", "600"}, 0, 0, "DEFRESO.TXT, line 1: value 65536 outside 0..65535"},
+      {std::vector<std::string>{"800"}, 0, 0, "DEFRESO.TXT, line 2: line missing"},
+      {std::vector<std::string>{"800", std::string("6\0\x01", 3)}, 0, 0,
+       "DEFRESO.TXT, line 2: not an integer: \"6\\x00\\x01\""},
   };
   for (const Row& r : rows) {
     std::filesystem::remove("DEFRESO.TXT");
     if (r.lines) WriteList("DEFRESO.TXT", *r.lines);
     ::testing::internal::CaptureStderr();
-    if (r.error) {
-      EXPECT_THROW(Menu.ChooseStartupMode(), platform::GameError);
+    if (r.error != nullptr) {
+      try {
+        Menu.ChooseStartupMode();
+        ADD_FAILURE() << "no error";
+      } catch (const platform::GameError& e) {
+        EXPECT_THAT(e.what(), HasSubstr(r.error));
+      }
     } else {
       Menu.ChooseStartupMode();
       EXPECT_EQ(DisplaySetup.ReferenceWidth, r.w);
