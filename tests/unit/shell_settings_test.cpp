@@ -328,6 +328,17 @@ TEST_F(Settings, LineEightIsWrittenBackAsZero) {
 
 class Lists : public Settings {};
 
+// A list file's error: f fails with a GameError whose text holds text.
+template <typename F>
+void ExpectGameError(F&& f, const char* text) {
+  try {
+    f();
+    ADD_FAILURE() << "no error, expected: " << text;
+  } catch (const platform::GameError& e) {
+    EXPECT_THAT(e.what(), HasSubstr(text));
+  }
+}
+
 TEST_F(Lists, CountsLeaveOutAnEmptyLastLine) {
   struct Row {
     const char* langs;
@@ -436,12 +447,7 @@ TEST_F(Lists, CursorHotSpotAndColour) {
     SCOPED_TRACE(r.lines[0] + " " + r.lines[1] + (r.lines.size() > 2 ? " " + r.lines[2] : ""));
     WriteList("CURSOR.TXT", r.lines);
     if (r.error != nullptr) {
-      try {
-        Menu.LoadCursor();
-        ADD_FAILURE() << "no error";
-      } catch (const platform::GameError& e) {
-        EXPECT_THAT(e.what(), HasSubstr(r.error));
-      }
+      ExpectGameError([] { Menu.LoadCursor(); }, r.error);
       continue;
     }
     Menu.LoadCursor();
@@ -476,12 +482,7 @@ TEST_F(Lists, ReferenceSize) {
     if (r.lines) WriteList("DEFRESO.TXT", *r.lines);
     ::testing::internal::CaptureStderr();
     if (r.error != nullptr) {
-      try {
-        Menu.ChooseStartupMode();
-        ADD_FAILURE() << "no error";
-      } catch (const platform::GameError& e) {
-        EXPECT_THAT(e.what(), HasSubstr(r.error));
-      }
+      ExpectGameError([] { Menu.ChooseStartupMode(); }, r.error);
     } else {
       Menu.ChooseStartupMode();
       EXPECT_EQ(DisplaySetup.ReferenceWidth, r.w);
