@@ -18,9 +18,9 @@ bool IsLanguage(const std::string& arg) {
 
 std::string UsageText() {
   return "usage: quentara [-E | -G]\n"
-         "  -E      English menus and texts\n"
-         "  -G      German menus and texts\n"
-         "  --help  this text\n"
+         "  -E          English menus and texts\n"
+         "  -G          German menus and texts\n"
+         "  --help, -h  this text\n"
          "Without a parameter the game starts in the language chosen last (English on the first start).\n"
          "ESC leaves a game or a menu page; closing the window ends the game.\n";
 }

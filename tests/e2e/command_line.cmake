@@ -3,7 +3,7 @@
 # with 2; neither opens a window nor touches the data folder.
 # Run: cmake -DPROGRAM=path/to/quentara -P command_line.cmake
 foreach(row "--help@0@usage: quentara \\[-E \\| -G\\]@stdout"
-            "-h@0@-G      German@stdout"
+            "-h@0@-G          German@stdout"
             "--fullscreen@2@quentara: unknown parameter \"--fullscreen\"@stderr"
             "-X@2@usage: quentara@stderr")
   string(REPLACE "@" ";" fields "${row}")
