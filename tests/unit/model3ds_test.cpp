@@ -885,6 +885,7 @@ TEST_F(ModelTest, MeshFilesOfTheDataToolLoadFromFile) {
   // A file that is no scene (here: unscrambled with the wrong key) is left
   // out with one line naming it and the reason.
   TKWModel wrongKey(host_);
+  ForgetNotedFiles();  // no engine here forgets what an earlier test noted
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(wrongKey.LoadFromFile(path, kModeUnscramble, 7654321, false, true, false), platform::E_FAIL);
   const std::string err = ::testing::internal::GetCapturedStderr();
