@@ -181,27 +181,43 @@ void LightEverything() {
 TEST_P(MachineFaces, EveryKindOfLampLightsUpClearly) {
   const std::string file = GetParam();
   const std::string name = file.substr(0, file.size() - 4);
-  for (const Screen& screen : kScreens) {
-    SCOPED_TRACE(screen.Tag());
-    Start(file, screen);
-    const std::string shot = "faces_" + name + "_" + screen.Tag();
+  // Unlit, then lit; each lamp over most of its face, not only its middle.
+  auto check = [&](const std::string& shot, const std::string& view, bool whole) {
+    const TMachineState saved = MachineState;
+    const TNudgeState savedNudge = NudgeState;
+    const auto tick = shell::FrameTick;
     const auto unlit = Shot(shot + "_unlit");
     const auto kinds = LampKinds();
     LightEverything();
     const auto lit = Shot(shot + "_lit");
+    MachineState = saved;
+    NudgeState = savedNudge;
+    shell::FrameTick = tick;
     CloseUp(unlit, shot + "_unlit");
     CloseUp(lit, shot + "_lit");
     for (const LampKind& kind : kinds) {
       ASSERT_FALSE(kind.lamps.empty()) << kind.name;
       for (const Face& lamp : kind.lamps) {
-        // Over most of the lamp's face, not only its middle.
         const double before = MeanLuma(unlit, lamp, 0.8f), after = MeanLuma(lit, lamp, 0.8f);
-        EXPECT_GE(after, before + 60) << kind.name << ", " << lamp.what << ": unlit " << before << ", lit " << after;
-        EXPECT_GE(after, 1.8 * before) << kind.name << ", " << lamp.what << ": unlit " << before << ", lit " << after;
+        if (before < 0 && !whole) continue;  // off the screen in this view
+        ASSERT_GE(before, 0) << view << ", " << lamp.what << " lies off the screen";
+        EXPECT_GE(after, before + 60) << view << ", " << kind.name << ", " << lamp.what << ": unlit " << before << ", lit " << after;
+        EXPECT_GE(after, 1.8 * before) << view << ", " << kind.name << ", " << lamp.what << ": unlit " << before << ", lit " << after;
         if (lamp.what == kind.lamps.front().what)
-          RecordProperty(screen.Tag() + " " + kind.name, std::to_string(before) + " -> " + std::to_string(after));
+          RecordProperty(view + " " + kind.name, std::to_string(before) + " -> " + std::to_string(after));
       }
     }
+  };
+  for (const Screen& screen : kScreens) {
+    SCOPED_TRACE(screen.Tag());
+    Start(file, screen);
+    const std::string shot = "faces_" + name + "_" + screen.Tag();
+    check(shot, screen.Tag(), true);
+    if (screen.low || screen.width != 1024) continue;
+    // Zoomed in as far as the camera goes.
+    CameraOrbit.OrbitDistance = CameraOrbit.DistanceMin;
+    MainGame.PlaceOrbitCamera();
+    check(shot + "_near", screen.Tag() + " near", false);
   }
 }
 
