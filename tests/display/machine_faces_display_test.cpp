@@ -14,10 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/u_Encrypt.h"
+#include "engine/u_texture.h"
 #include "game/u_MachineFiles.h"
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 #include "platform/files.h"
+#include "screen/u_Effects.h"
 #include "state/u_Variables.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/shipped_scene.h"
@@ -49,6 +52,10 @@ bool NearWhite(D3DCOLOR v) { return std::min({(v >> 16) & 0xFF, (v >> 8) & 0xFF,
 
 class MachineFaces : public testsupport::ShippedScene {
  protected:
+  void TearDown() override {
+    screen::BackgroundPicture = {};
+    ShippedScene::TearDown();
+  }
   // The machine as a new game shows it, on a screen of that size and quality.
   void Start(const std::string& file, const Screen& screen) {
     UseScreen(screen.width, screen.height);
@@ -60,6 +67,10 @@ class MachineFaces : public testsupport::ShippedScene {
     }
     SetUnsavedCamera();
     MainGame.ApplyCameraSettings();
+    // The game page's picture, which the disc machine's wall shows.
+    screen::BackgroundPicture = {};
+    engine::LoadTexture("GRAPHICS\\" + file.substr(0, file.size() - 4) + ".R7G", 0, 1, screen::BackgroundPicture, 1, engine::FileKey,
+                        false, true);
     auto& s = MachineState;
     s.Credit = s.CreditTarget = 1230;
     s.SpecialGamesCurrent = s.SpecialGamesTarget = 47;
