@@ -139,7 +139,11 @@ Scene ReelScene(const Machine& m) {
 
 Scene DrumScene(float radius, float width) { return One("DRUM", Roller(radius, width, 60, atlas::kDrumU0, 1)); }
 
-Scene DigitScene(Size s) { return One("DIGIT", Face(s)); }
+// An LED digit: its face leans back about its middle (art::kLedLean).
+Scene DigitScene(Size s) {
+  const float c = std::cos(art::kLedLean), n = std::sin(art::kLedLean);
+  return One("DIGIT", Quad({-s.w / 2, -s.h / 2 * c, -s.h / 2 * n}, {s.w, 0, 0}, {0, s.h * c, s.h * n}));
+}
 
 Scene LampScene(Size s) { return One("LAMP", Face(s)); }
 

@@ -71,12 +71,13 @@ bool Inside(const Rect& glass, const Rect& r) {
   return r.x0 >= glass.x0 && r.x1 <= glass.x1 && r.y0 >= glass.y0 && r.y1 <= glass.y1;
 }
 
-// A display's window over its digits; the plate behind fills the gaps.
+// A display's window over its digits; the plate behind, clear of the
+// digits' leaning tops, fills the gaps.
 void Display(std::vector<GlassWindow>& out, const std::vector<Rect>& digits, float z, float alpha) {
   if (digits.empty()) return;
   Rect g = digits.front();
   for (const Rect& r : digits) g = Union(g, r);
-  out.push_back({Grown(g, {0.6f, 0.6f}), alpha, false, true, z + 0.3f});
+  out.push_back({Grown(g, {0.6f, 0.6f}), alpha, false, true, z + kLedDigit.h / 2 * std::sin(kLedLean) + 0.3f});
 }
 
 // The clear windows of a lamp field drawn after the glass: each lamp's face

@@ -62,6 +62,10 @@ inline constexpr Size kSpecialLampWide{9.5f, 5.8f};
 inline constexpr Size kCoinLamp{3.2f, 3.2f};
 inline constexpr Size kDrumWindow{kDrumWidth - 0.8f, 5.0f};  // what the glass shows of a drum
 inline constexpr Size kBigDrumWindow{kBigDrumWidth - 0.8f, 5.6f};
+// An LED digit's face leans back by this angle (radians) about its middle,
+// its top away from the player: so it catches the half light the displays
+// are drawn in (the light comes from above) instead of standing edge-on to it.
+inline constexpr float kLedLean = 0.26f;
 inline constexpr Size kLedDigit{4.9f, 7};
 inline constexpr Size kLedCentDigit{3.9f, 5.6f};
 inline constexpr Size kRiskInfo{16, 72};      // its window in the glass
