@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages.h"
 #include "shell/u_Program.h"
 
 int main(int argc, char** argv) {
+  // SIGTERM, SIGINT and SIGHUP are closes of the window; SDL keeps its hands off.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const platform::TCloseSignals closeSignals;
   std::filesystem::path folder;
   if (char* base = SDL_GetBasePath()) {
     folder = base;
