@@ -49,17 +49,11 @@ std::array<ModelVertex, 4> Quad(float s, D3DCOLOR color, bool clockwise = true) 
   return q;
 }
 
-class GlDeviceTest : public ::testing::Test {
+class GlDeviceTest : public testsupport::GlWindowSuite<kW, kH> {
  protected:
-  static void SetUpTestSuite() { window_ = new testsupport::GlTestWindow(static_cast<int>(kW), static_cast<int>(kH)); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
-    ASSERT_EQ(window_->CreateDevice(device_, kW, kH), D3D_OK);
+    GlWindowSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     SetCamera({0, 0, -5}, {0, 0, 0});
   }
 
@@ -119,11 +113,7 @@ class GlDeviceTest : public ::testing::Test {
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   }
 
-  static testsupport::GlTestWindow* window_;
-  DevicePtr device_;
 };
-
-testsupport::GlTestWindow* GlDeviceTest::window_ = nullptr;
 
 TEST_F(GlDeviceTest, ClearIgnoresWriteMasksAndTheBackBufferHasNoAlpha) {
   device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);

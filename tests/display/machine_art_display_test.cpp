@@ -37,20 +37,16 @@ struct Window {
   float su, sv, ou, ov;
 };
 
-class MachineArtDisplay : public ::testing::Test {
+class MachineArtDisplay : public testsupport::GlWindowSuite<kW, kH> {
  protected:
-  static void SetUpTestSuite() { window_ = new testsupport::GlTestWindow(static_cast<int>(kW), static_cast<int>(kH)); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
   void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
+    GlWindowSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     const auto dir = fs::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
     if (!fs::exists(dir / "MESHES" / "WAND.R7M")) GTEST_SKIP() << "the data set is not built";
     previous_ = fs::current_path();
     fs::current_path(dir);
-    ASSERT_EQ(window_->CreateDevice(host_.Device, kW, kH), platform::D3D_OK);
+    host_.Device = device_;
   }
   void TearDown() override {
     models_.clear();
@@ -145,7 +141,6 @@ class MachineArtDisplay : public ::testing::Test {
     return shot;
   }
 
-  static testsupport::GlTestWindow* window_;
   fs::path previous_;
   engine::TModelHostValues host_;
   std::map<std::string, std::unique_ptr<engine::TKWModel>> models_;
@@ -153,7 +148,6 @@ class MachineArtDisplay : public ::testing::Test {
   D3DXMATRIX view_, projection_;
 };
 
-testsupport::GlTestWindow* MachineArtDisplay::window_ = nullptr;
 
 struct LeverState {
   std::array<int, 3> stops{0, 0, 0};

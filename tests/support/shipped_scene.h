@@ -20,20 +20,16 @@
 
 namespace testsupport {
 
-class ShippedScene : public ::testing::TestWithParam<const char*> {
+class ShippedScene : public GlWindowSuite<1024, 768, ::testing::TestWithParam<const char*>> {
  protected:
-  static constexpr platform::UINT kW = 1024, kH = 768;
-
-  static void SetUpTestSuite() { window_ = std::make_unique<GlTestWindow>(static_cast<int>(kW), static_cast<int>(kH)); }
-  static void TearDownTestSuite() { window_.reset(); }
-
   void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
+    GlWindowSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
     ResetGameState();
     engine_ = std::make_unique<engine::TKWEngine>();
-    ASSERT_EQ(window_->CreateDevice(engine_->Device, kW, kH), platform::D3D_OK);
+    engine_->Device = device_;
     engine::Camera = std::make_unique<engine::TCamera>(engine_->Device);
     engine::Camera->SetProjection(platform::D3DX_PI / 4, static_cast<float>(kW) / kH, 1, 1000);
     engine_->RestoreDeviceObjects();
@@ -66,7 +62,6 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {
     py = static_cast<int>((1 - ndc.y) / 2 * kH);
   }
 
-  inline static std::unique_ptr<GlTestWindow> window_;
   std::unique_ptr<engine::TKWEngine> engine_;
   std::filesystem::path previous_;
 };
