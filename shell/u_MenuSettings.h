@@ -55,7 +55,9 @@ TModeKey SplitModeString(std::string_view modeString);
 // centred, never negative, so a mode larger than the desktop starts at 0.
 std::uint32_t CentredOrigin(std::int64_t desktop, std::int64_t size);
 
-// The choice of the start-up mode from ResolutionList (shell/u_Menu_Video.cpp).
-void ChooseModeFromList(std::string modeString);
+// The choice of the start-up mode from ResolutionList (shell/u_Menu_Video.cpp):
+// false when the mode is not offered and the first full-screen mode (or the
+// first window) was taken instead.
+bool ChooseModeFromList(std::string modeString);
 
 }  // namespace shell

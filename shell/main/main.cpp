@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "shell/u_CommandLine.h"
 #include "shell/u_Program.h"
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // --help and unknown parameters end here, before any window opens.
+  if (const auto status = shell::CheckCommandLine(args, stdout, stderr)) return *status;
   // Pictures are decoded into buffers of a few megabytes that live only until
   // their upload. Left to itself, glibc raises its mmap threshold to the size
   // of the first such buffer freed and takes the later ones from the heap,
@@ -22,6 +26,5 @@ int main(int argc, char** argv) {
     std::error_code ec;
     folder = std::filesystem::canonical("/proc/self/exe", ec).parent_path();
   }
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return shell::RunProgram(folder, args);
 }
