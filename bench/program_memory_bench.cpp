@@ -11,6 +11,7 @@
 // - `own_MB`: the difference, the program's own share.
 // Every step waits on the program's trace lines.
 #include <benchmark/benchmark.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,7 +145,7 @@ class Run {
 
   // The desktop's quit request; the exit status, -1 when it did not end.
   int Close() {
-    process_.Terminate();
+    process_.Signal(SIGTERM);
     return process_.WaitExit(60s).value_or(-1);
   }
   long PeakKb() const { return process_.PeakResidentKb(); }
