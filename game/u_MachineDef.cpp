@@ -566,6 +566,7 @@ class TDefinitionReader {
 
 std::string ReadMachineDefinition(const platform::TStringList& lines, std::string_view fileName) {
   TDefinitionTarget target{MachineState, NudgeState, ReelSpinAnim, CameraOrbit, SceneLight, MachineTextureMipLevels};
+  target.Machine.LedCountDirection = 0;  // a count under way belonged to the machine before
   const TDefinitionLines in(lines, fileName);
   std::string name = TDefinitionReader(in, target).Read();
   MachineState = std::move(target.Machine);

@@ -3,7 +3,6 @@
 // another desktop (1024 x 768, openbox) gets it for its own run.
 #include "tests/e2e/own_display.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -24,13 +23,6 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-void EndChild(pid_t& pid) {
-  if (pid <= 0) return;
-  ::kill(pid, SIGTERM);
-  ::waitpid(pid, nullptr, 0);
-  pid = -1;
-}
 
 // The window manager announces itself on the root window (_NET_SUPPORTING_WM_CHECK).
 bool WindowManagerRunning() {
@@ -78,47 +70,26 @@ OwnDisplay::OwnDisplay(Options options) {
     previous_ = d;
     hadPrevious_ = true;
   }
-  StartServer(options);
-  if (problem_.empty() && options.WindowManager) StartWindowManager();
+  server_.emplace(std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x24");
+  if (server_->Display().empty()) {
+    problem_ = "Xvfb did not start";
+    return;
+  }
+  ::setenv("DISPLAY", server_->Display().c_str(), 1);
+  if (options.WindowManager) StartWindowManager();
 }
 
 OwnDisplay::~OwnDisplay() {
-  EndChild(manager_);
-  EndChild(server_);
+  if (manager_ > 0) {
+    ::kill(manager_, SIGTERM);
+    ::waitpid(manager_, nullptr, 0);
+  }
+  server_.reset();
   if (hadPrevious_) {
     ::setenv("DISPLAY", previous_.c_str(), 1);
   } else {
     ::unsetenv("DISPLAY");
   }
-}
-
-void OwnDisplay::StartServer(const Options& options) {
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    problem_ = "no pipe for Xvfb";
-    return;
-  }
-  const std::string screen = std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x24";
-  server_ = ::fork();
-  if (server_ == 0) {
-    ::close(fds[0]);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, 2);
-    const std::string fd = std::to_string(fds[1]);
-    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  std::string number;
-  char c = 0;
-  while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  ::close(fds[0]);
-  if (number.empty()) {
-    problem_ = "Xvfb did not start";
-    return;
-  }
-  ::setenv("DISPLAY", (":" + number).c_str(), 1);
 }
 
 void OwnDisplay::StartWindowManager() {

@@ -6,7 +6,10 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+
+#include "tests/e2e/game_process.h"
 
 namespace e2e {
 
@@ -26,10 +29,9 @@ class OwnDisplay {
   const std::string& Problem() const { return problem_; }
 
  private:
-  void StartServer(const Options& options);
   void StartWindowManager();
 
-  pid_t server_ = -1;
+  std::optional<OwnXServer> server_;
   pid_t manager_ = -1;
   std::string previous_;  // DISPLAY before
   bool hadPrevious_ = false;
