@@ -11,6 +11,7 @@
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
 #include "platform/numbers.h"
+#include "platform/program_end.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuHooks.h"
 #include "shell/u_MenuTextParts.h"
@@ -214,6 +215,17 @@ void LayOutInfoText() {
   }
 }
 
+// The selected machine's definition. When no machine can be read any more,
+// the program ends with that message, its settings written first.
+std::string SelectedMachineName() {
+  try {
+    return game::ReadSelectedMachineDefinition();
+  } catch (const game::NoMachineLeft& e) {
+    Menu.WriteSettings();
+    platform::EndProgram(e.what());
+  }
+}
+
 std::string HiscoreText() {
   std::string text;
   TracePageCall("LoadSaveHiscore");
@@ -235,7 +247,7 @@ std::string TMenuText::GetItemText(std::uint8_t Code) {
     case 30: return pages::ListLine("LANGS.TXT", Language);
     case 98: LayOutLanguages(); return {};
     case 101: LayOutInfoText(); return {};
-    case 102: return game::ReadSelectedMachineDefinition();
+    case 102: return SelectedMachineName();
     case 103: return HiscoreText();
     default: return {};
   }
