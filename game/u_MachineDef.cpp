@@ -604,7 +604,9 @@ std::string ReadSelectedMachineDefinition() {
       if (shell::MachineIndex >= list.size()) shell::MachineIndex = 0;
     }
   }
-  throw NoMachineLeft("no machine definition in Machines can be read");
+  const std::string reason = "no machine definition in Machines can be read";
+  platform::NoteOnStderr(reason);
+  throw NoMachineLeft(platform::kExitFatalStart, reason);
 }
 
 }  // namespace game

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/checked.h"
 #include "platform/files.h"
+#include "platform/program_end.h"
 
 namespace game {
 
@@ -26,10 +26,11 @@ inline constexpr std::string_view kMachineFolder = "Machines\\";
 // A definition or a machine state beyond it is damaged.
 inline constexpr std::int32_t kMoneyLimit = 100'000'000;
 
-// Every machine of the list has been left out: nothing can be played.
-class NoMachineLeft : public platform::GameError {
+// Every machine of the list has been left out: nothing can be played and the
+// program ends (the reason is on stderr already).
+class NoMachineLeft : public platform::ProgramEnd {
  public:
-  using platform::GameError::GameError;
+  using platform::ProgramEnd::ProgramEnd;
 };
 
 // Reads a definition already in memory; fileName only names it in errors.

@@ -79,8 +79,8 @@ std::int32_t FamilyCoinLimit() {
 std::set<std::string> NotedDamage;
 
 // A damaged file is noted once: the same damage found again says nothing.
-void ReportIgnored(const platform::GameError& e, std::string_view what) {
-  std::string line = std::string(e.what()) + "; the " + std::string(what) + " is ignored";
+void ReportIgnored(const platform::GameError& e, std::string_view consequence) {
+  std::string line = std::string(e.what()) + "; " + std::string(consequence);
   if (NotedDamage.insert(line).second) platform::NoteOnStderr(line);
 }
 
@@ -191,7 +191,7 @@ void TMainGame::LoadSaveMachineState(bool Load) {
       engine::Encryptor.LoadList(path, engine::kModeUnscramble, lines, engine::FileKey, false, true);
       saved = ReadMachineStateLines(lines, path);
     } catch (const platform::GameError& e) {
-      ReportIgnored(e, "machine state; the machine starts from its defaults");
+      ReportIgnored(e, "the machine starts from its defaults");
     }
   }
   const std::int32_t longest = Millis(c.DistanceMax);
@@ -279,7 +279,7 @@ void TMainGame::LoadSaveHiscore(bool Load, std::string& Text) {
         engine::Encryptor.LoadList(path, engine::kModeUnscramble, lines, engine::FileKey, false, true);
         h = ReadHiscoreLines(lines, path, lever);
       } catch (const platform::GameError& e) {
-        ReportIgnored(e, "hiscore");
+        ReportIgnored(e, "the hiscore starts from nothing");
         h = {};
       }
     }
@@ -362,7 +362,7 @@ void TMainGame::LoadCheatList() {
     lines = platform::SplitLines(platform::ReadWholeFile(path));
     v = ReadCheatLines(lines, path);
   } catch (const platform::GameError& e) {
-    ReportIgnored(e, "cheat list");
+    ReportIgnored(e, "the game goes on without the cheat list");
     m.CheatActive = 0;
     return;
   }

@@ -11,7 +11,6 @@
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
 #include "platform/numbers.h"
-#include "platform/program_end.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuHooks.h"
 #include "shell/u_MenuTextParts.h"
@@ -216,13 +215,13 @@ void LayOutInfoText() {
 }
 
 // The selected machine's definition. When no machine can be read any more,
-// the program ends with that message, its settings written first.
+// the program ends, its settings written first.
 std::string SelectedMachineName() {
   try {
     return game::ReadSelectedMachineDefinition();
-  } catch (const game::NoMachineLeft& e) {
+  } catch (const game::NoMachineLeft&) {
     Menu.WriteSettings();
-    platform::EndProgram(e.what());
+    throw;
   }
 }
 
