@@ -86,16 +86,6 @@ void ConfigureEngine(engine::TKWEngine& e) {
   e.OnClose = AppOnClose;
 }
 
-// Keeps the active anti-alias level usable in the start-up mode.
-void FitActiveAntiAliasLevel(const engine::TKWEngine& e) {
-  const auto& row = e.Fullscreen ? AntiAliasCaps.FullscreenLevels : AntiAliasCaps.WindowedLevels;
-  if (!row[1]) {
-    AntiAliasCaps.ActiveLevel = 0;
-  } else if (AntiAliasCaps.ActiveLevel >= row.size() || !row[AntiAliasCaps.ActiveLevel]) {
-    CheckSystem.ClampAntiAliasLevel();
-  }
-}
-
 }  // namespace
 
 // The shell operations the game frames call.
@@ -132,7 +122,7 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
   ConfigureEngine(*engine);
   if (engine::Failed(engine->Init())) platform::EndProgram("the graphics could not be started", kExitEngineFailed);
   CheckSystem.ReadMultisampleCaps();
-  FitActiveAntiAliasLevel(*engine);
+  CheckSystem.FitActiveAntiAliasLevel();
   CheckSystem.ReadMaxTextureSize();
 
   engine::MusicEngine = std::make_unique<engine::TKWMusicEngine>();

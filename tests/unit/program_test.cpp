@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -339,7 +340,97 @@ INSTANTIATE_TEST_SUITE_P(
                           testsupport::WriteList("FONTS.TXT", {"NOSUCH", "NOTHERE"});
                           fs::current_path(before);
                         },
-                        "no font set", std::nullopt}),
+                        "no font set of FONTS.TXT could be loaded: \"FONTS\\NOSUCH.R7P\" is missing", std::nullopt},
+        FailedStartCase{"FileListCountAtTheTopOf64Bits",
+                        [](const fs::path& datas, auto&) {
+                          const fs::path before = fs::current_path();
+                          fs::current_path(datas);
+                          testsupport::WriteList("FILELIST.TXT", {"9223372036854775807"});
+                          fs::current_path(before);
+                        },
+                        "FILELIST.TXT counts 9223372036854775807 files but lists 0", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged data the game goes on without: the run reaches the main menu, ends
+// with status 0 through the shut-down and writes the settings; each damaged
+// file is named once on stderr with what was done about it.
+struct DamagedDataCase {
+  const char* name;
+  std::function<void()> arrange;  // in the data folder
+  std::vector<std::string> onStderr;
+  std::vector<std::pair<std::size_t, std::string>> settingsAfter;  // lines of the FIRSTINT.CFG written at the end
+};
+
+void PrintTo(const DamagedDataCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedData : public WholeProgram, public ::testing::WithParamInterface<DamagedDataCase> {};
+
+TEST_P(DamagedData, IsNamedOnceAndTheGameGoesOn) {
+  const DamagedDataCase& c = GetParam();
+  NoExitSlides();
+  InDatas(c.arrange);
+  OnceAtMenu([](std::uint64_t) { PostClose(); });
+  EXPECT_EQ(Run(), kExitOk) << err;
+  EXPECT_NE(menuFrame, 0u) << err;
+  EXPECT_TRUE(boxes.empty());
+  for (const std::string& line : c.onStderr) {
+    const auto at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said twice: " << line;
+  }
+  EXPECT_EQ(err.find("\x1B"), std::string::npos);  // no raw control byte reaches the terminal
+  platform::TStringList settings;
+  InDatas([&] { settings = testsupport::ReadList("FIRSTINT.CFG"); });
+  for (const auto& [line, value] : c.settingsAfter) {
+    ASSERT_LT(line, settings.size());
+    EXPECT_EQ(settings[line], value) << "line " << line + 1;
+  }
+}
+
+// A settings file as a player's earlier run leaves it: a window of 800 x 600,
+// German, the second font set, the second machine.
+platform::TStringList SavedSettings() {
+  return {"9908000600", "1", "0", "0", "1", "0", "29", "1", "0", "1", "0", "1", "0", "0"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedData,
+    ::testing::Values(
+        DamagedDataCase{"SettingsLinesOutOfTheirLists",
+                        [] {
+                          auto lines = SavedSettings();
+                          lines[0] = "garbage";
+                          lines[1] = "7";
+                          lines[6] = "200";
+                          lines[11] = "12";
+                          testsupport::WriteList("FIRSTINT.CFG", lines);
+                        },
+                        {"quentara: FIRSTINT.CFG, line 1: display mode \"garbage\" is not offered, ",
+                         "quentara: language 7 is not among the ",
+                         "quentara: FIRSTINT.CFG, line 7: 200 is outside 0..49, clamped to 49\n",
+                         "quentara: FIRSTINT.CFG, line 12: machine 12 is not among the 2 machines, the first machine "
+                         "selected\n"},
+                        {{1, "0"}, {6, "49"}, {11, "0"}}},
+        DamagedDataCase{"MenuPicture",
+                        [] {
+                          testsupport::WriteList("FIRSTINT.CFG", SavedSettings());  // the main menu comes first
+                          testsupport::WriteScrambled("GRAPHICS\\G-1.R7G", "\x89PNG\r\n\x1a\n\x1b[2J no chunks");
+                        },
+                        {"quentara: GRAPHICS\\G-1.R7G: a damaged PNG picture, left out\n"},
+                        {}},
+        DamagedDataCase{"MachineMesh",
+                        [] { testsupport::WriteScrambled("MESHES\\COMET\\AUTOMAT.R7M", "no scene at all"); },
+                        {"quentara: MESHES\\COMET\\AUTOMAT.R7M: "},
+                        {}},
+        DamagedDataCase{"ChosenFontSet",
+                        [] {
+                          testsupport::WriteList("FIRSTINT.CFG", SavedSettings());
+                          const std::string raw = "\x1b]0;" + std::string(200, 'x');
+                          testsupport::WriteList("FONTS\\CONDENSED.OFS", {"0", "0", "0", "0", "0", "100", "30", raw});
+                        },
+                        {"quentara: font set 2 not loaded, the first set used: \"FONTS\\CONDENSED.OFS\", line 8: not a "
+                         "number: \"\\x1B]0;xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"\n"},
+                        {{9, "0"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WholeProgram, AnErrorInAFrameShowsABoxAndSavesNothing) {
