@@ -1,9 +1,9 @@
 // Damaged and unwritable files through the whole program: the real start-up,
-// a game left with ESC, the machine chooser and the end from the menu, over a
-// copy of the data set. Writes fail through the files layer's fault hook, as
-// a read-only folder or a full disk makes them fail (also for root, whom
-// permission bits do not stop). Each case names what stands on stderr, the
-// boxes shown, the exit status and every file afterwards.
+// a game left with ESC, the machine chooser and the exit from the main menu
+// (slides and all), over a copy of the data set. Writes fail through the files
+// layer's fault hook, as a read-only folder or a full disk makes them fail
+// (also for root, whom permission bits do not stop). Each case names what
+// stands on stderr, the boxes shown, the exit status and every file afterwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,10 +77,10 @@ void CutDefinition(const std::string& file, std::size_t n) {
 
 // What the run does once the main menu stands.
 enum class TScript {
-  Quit,          // the window is closed on the main menu
-  Play,          // START on the main menu, a game, ESC, then the close on the chooser
-  PlayTwice,     // the same, and START GAME on the chooser for a second game
-  ChooserStep,   // CHOOSE SLOTMACHINE, a click on the machine line, the close
+  Quit,          // EXIT TO WINDOWS and YES on the main menu
+  Play,          // START on the main menu, a game, ESC to the chooser, back to the main menu, quit
+  PlayTwice,     // the same with START GAME on the chooser for a second game
+  ChooserStep,   // CHOOSE SLOTMACHINE, a click on the machine line, back, quit
   StepAfterLoss  // the same, the selected machine's definition damaged before the click
 };
 
@@ -111,7 +111,7 @@ struct TDamageCase {
   std::vector<std::string> notes;  // each stands exactly once on stderr, nothing else does
   std::size_t boxes;
   std::vector<TFileAfter> files;
-  std::size_t machinesLeft = 2;  // in the list when the window is closed
+  std::size_t machinesLeft = 2;  // in the list at the exit question
   const char* machineLine = "";  // the chooser's machine line after its click
   bool newBestBalance = false;   // the games beat the lever machine's best balance of 123.45
 };
@@ -165,24 +165,25 @@ class DamagedFiles : public testsupport::WholeProgramTest, public ::testing::Wit
                          input.keys[kEscape] = 0x80;
                        }};
     const TStep release{wait(2), [this] { input.keys[kEscape] = 0; }};
-    const TStep close{[] { return AtRest(mpMachineChooser); }, [this] {
-                        machinesAtClose = MachineList.size();
-                        PostClose();
-                      }};
+    // Back to the main menu, EXIT TO WINDOWS, YES: the exit slides, then the end.
+    const std::vector<TStep> leave{{[] { return AtRest(mpMachineChooser); }, [] { ClickLine(1); }},
+                                   {[] { return AtRest(mpMainMenu); }, [] { ClickLine(5); }},
+                                   {[] { return AtRest(mpExitConfirm); }, [this] {
+                                      machinesAtClose = MachineList.size();
+                                      ClickLine(2);
+                                    }}};
+    const TStep start{[] { return AtRest(mpMainMenu); }, [] { ClickLine(1); }};
+    std::vector<TStep> steps;
     switch (script) {
-      case TScript::Quit:
-        return {{[] { return AtRest(mpMainMenu); }, [this] {
-                   machinesAtClose = MachineList.size();
-                   PostClose();
-                 }}};
-      case TScript::Play:
-        return {{[] { return AtRest(mpMainMenu); }, [] { ClickLine(1); }}, escape, release, close};
+      case TScript::Quit: steps = {leave[1], leave[2]}; break;
+      case TScript::Play: steps = {start, escape, release}; break;
       case TScript::PlayTwice:
-        return {{[] { return AtRest(mpMainMenu); }, [] { ClickLine(1); }}, escape, release,
-                {[] { return AtRest(mpMachineChooser); }, [] { ClickLine(2); }}, escape, release, close};
+        steps = {start, escape, release, {[] { return AtRest(mpMachineChooser); }, [] { ClickLine(2); }}, escape,
+                 release};
+        break;
       case TScript::ChooserStep:
-      case TScript::StepAfterLoss: {
-        std::vector<TStep> steps{{[] { return AtRest(mpMainMenu); }, [] { ClickLine(2); }}};
+      case TScript::StepAfterLoss:
+        steps = {{[] { return AtRest(mpMainMenu); }, [] { ClickLine(2); }}};
         if (script == TScript::StepAfterLoss) {
           steps.push_back({[] { return AtRest(mpMachineChooser); }, [this] {
                              InDatas([] { testsupport::WriteList("Machines\\CROWN.txt", {"cut", "short"}); });
@@ -190,11 +191,10 @@ class DamagedFiles : public testsupport::WholeProgramTest, public ::testing::Wit
         }
         steps.push_back({[] { return AtRest(mpMachineChooser); }, [] { ClickLine(3); }});
         steps.push_back({wait(10), [this] { machineLine = screen::MenuLines[3].Text; }});
-        steps.push_back(close);
-        return steps;
-      }
+        break;
     }
-    return {};
+    if (script != TScript::Quit) steps.insert(steps.end(), leave.begin(), leave.end());
+    return steps;
   }
 
   int Run(TScript script) {
