@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <limits>
 #include <set>
 #include <span>
@@ -146,8 +145,9 @@ TSavedMachineState ReadMachineStateLines(const platform::TStringList& lines, std
   } else {
     s.BetLevel = 1;
   }
-  s.Jackpot = ParseInteger(lines[59]) ? static_cast<std::int32_t>(RequiredNumber(lines, 59, file, "jackpot", 0, kMoneyLimit))
-                                      : 0;
+  if (ParseInteger(lines[59])) {  // no number: 0
+    s.Jackpot = static_cast<std::int32_t>(RequiredNumber(lines, 59, file, "jackpot", 0, kMoneyLimit));
+  }
   return s;
 }
 

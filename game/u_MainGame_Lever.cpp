@@ -94,7 +94,9 @@ void TMainGame::UpdateLeverMachine() {
       ChangeBet();
       if (Money() && CoinKeyWasDown == 0) InsertCoinLeverMachine();
       if (StartInput() && (!Money() || s.Credit >= s.Bet)) {
-        if (s.JackpotMax >= 1) s.JackpotCurrent = std::min(platform::CheckedAdd(s.JackpotCurrent, s.Bet / 5), s.JackpotMax);
+        if (s.JackpotMax >= 1) {
+          s.JackpotCurrent = std::min(platform::CheckedAdd(s.JackpotCurrent, s.Bet / 5), s.JackpotMax);
+        }
         s.PlayState = lsDebit;
       }
       break;

@@ -174,8 +174,7 @@ bool SaveOrReport(std::string_view gamePath, std::string_view caption, const std
   } catch (const FileError& e) {
     if (ReportedSaves().insert(UpperAscii(gamePath)).second) {
       NoteOnStderr(std::string(e.what()) + "; the old file is kept");
-      ShowMessageBox(std::string(gamePath) + " could not be saved:\r\n" + e.Message() +
-                         "\r\n\r\nThe old file is kept and the game goes on.",
+      ShowMessageBox(std::string(gamePath) + " could not be saved:\r\n" + e.Message() + "\r\n\r\nThe old file is kept.",
                      caption, MB_ICONWARNING);
     }
     if (TraceOn()) TraceLine("save failed " + std::string(gamePath));

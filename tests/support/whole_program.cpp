@@ -47,24 +47,12 @@ void WholeProgramTest::InDatas(const std::function<void()>& f) {
   std::filesystem::current_path(before);
 }
 
-shell::TCheckServices WholeProgramTest::Checks() {
-  shell::TCheckServices c;
-  c.GraphicsLayerVersion = [] { return shell::kRequiredGraphicsVersion; };
-  c.HasOutputDevice = [] { return true; };
-  c.MakeDirect3D = [] {
-    return platform::Direct3DPtr(
-        std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}}));
-  };
-  c.DesktopBits = [] { return 32; };
-  return c;
-}
-
 int WholeProgramTest::Run(std::vector<std::string> args) {
   shell::TProgramServices s;
   s.Scene = HeadlessServices(d3d, input);
   s.Clock = &clock;
   s.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
-  s.Checks = Checks();
+  s.Checks = PassingChecks();
   s.BeforeFrame = [this](std::uint64_t frame) {
     clock.Advance(20);
     lastFrame = frame;

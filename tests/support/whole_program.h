@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "platform/recording_device.h"
-#include "shell/u_CheckSystem.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,8 +31,6 @@ class WholeProgramTest : public ::testing::Test {
   std::filesystem::path Datas() const { return folder.Path() / "DATAS"; }
   // Works on the data folder (the game paths are relative to it).
   void InDatas(const std::function<void()>& f);
-  // Start-up checks that find everything the game needs.
-  static shell::TCheckServices Checks();
   int Run(std::vector<std::string> args = {});
 
   static void PostClose();

@@ -93,17 +93,7 @@ class WholeProgram : public ::testing::Test {
     InDatas([] { testsupport::WriteList("SPLASH.TXT", {"0", "2", "3", "FALSE"}); });
   }
 
-  TCheckServices Checks() {
-    TCheckServices c;
-    c.GraphicsLayerVersion = [] { return kRequiredGraphicsVersion; };
-    c.HasOutputDevice = [] { return true; };
-    c.MakeDirect3D = [] {
-      return platform::Direct3DPtr(
-          std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}}));
-    };
-    c.DesktopBits = [] { return 32; };
-    return c;
-  }
+  TCheckServices Checks() { return testsupport::PassingChecks(); }
 
   int Run(std::vector<std::string> args = {}) {
     TProgramServices s;
