@@ -51,7 +51,7 @@ TStringList CrownState(const std::string& credit, const std::string& jackpot = "
   return lines;
 }
 
-// The settings of an earlier run: the crown machine selected, line 8 holding
+// The settings of an earlier run with the given machine selected, line 8 holding
 // a 3 that every write turns into 0.
 TStringList EarlierSettings(std::uint8_t machine) {
   return {"9908000600", "0", "0", "0", "1", "0", "29", "1", "3", "0", "0", std::to_string(machine), "0", "0"};
