@@ -5,6 +5,7 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_music.h"
+#include "game/u_LeaveGame.h"
 #include "game/u_MainGame.h"
 #include "platform/program_end.h"
 #include "screen/u_FontSet.h"
@@ -113,16 +114,6 @@ void ApplyMusicChoice() {
   }
 }
 
-void LeaveSimulation() {
-  MachineState.SpecialGamesPending = 0;
-  for (int reel = 0; reel < 3; ++reel) MachineState.ReelSpinning[static_cast<std::size_t>(reel)] = 0;
-  MachineState.ReelLamps.fill(0);
-  MachineState.PayoutRequested = 0;
-  MainGame.LoadSaveMachineState(true);
-  GameMode = gmMenu;
-  HoveredLine = 0;
-}
-
 void ApplyGraphicsChoice(std::uint8_t line) {
   switch (line) {
     case 1:
@@ -203,10 +194,10 @@ void TMenuText::ApplyLineChoice(std::uint8_t Line) {
       if (Line == 3) MachineIndex = OptionValue(Line);
       break;
     case mpLikelihoodSetup:
-      if (Line == 7) GameMode = gmMenu;
+      if (Line == 7) game::LeaveGame(game::TWayOut::BackLine);
       break;
     case mpSimulation:
-      if (Line == 1) LeaveSimulation();
+      if (Line == 1) game::LeaveGame(game::TWayOut::BackLine);
       break;
     case mpLanguageChoice:
       if (Line >= 1 && Line <= pages::OfferedLanguages()) Language = static_cast<std::uint8_t>(Line - 1);

@@ -86,6 +86,13 @@ void ConfigureEngine(engine::TKWEngine& e) {
   e.OnClose = AppOnClose;
 }
 
+// The end through the shut-down: the settings are written, the loop ends
+// after the message or frame in hand.
+void EndThroughShutdown(engine::TKWEngine& e) {
+  ShutdownCleanup();
+  e.RequestQuit();
+}
+
 }  // namespace
 
 // The shell operations the game frames call.
@@ -167,10 +174,7 @@ void AppOnRender() {
   }
   if (Brightness != 0) e.DrawBrightnessOverlay();
   TraceChanges();
-  if (QuitRequested == 1) {
-    ShutdownCleanup();
-    e.RequestQuit();
-  }
+  if (QuitRequested == 1) EndThroughShutdown(e);
 }
 
 void AppOnRestoreDeviceObjects() {
@@ -211,6 +215,15 @@ void AppOnMouseMove(engine::TShiftState /*Shift*/, int X, int Y) {
 void AppOnClose(bool& CanClose) {
   CanClose = false;
   CloseFromWindow();
+  // A window in the background (or one whose device waits for a reset)
+  // renders no frames: neither the exit slides nor the frame's look at
+  // QuitRequested would ever come, so the program ends here, slides skipped.
+  engine::TKWEngine* e = engine::Engine;
+  if (e != nullptr && !(e->Active && e->Ready)) {
+    QuitRequested = 1;
+    TraceChanges();
+    EndThroughShutdown(*e);
+  }
 }
 
 void ShutdownCleanup() {

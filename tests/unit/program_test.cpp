@@ -19,6 +19,7 @@
 #include "game/u_MachineAssets.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/recording_audio.h"
@@ -46,11 +47,6 @@ using namespace shell;
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kFrameLimit = 4000;  // a run that has not ended by then is ended with status 77
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One run of the whole program in a temporary program folder.
 class WholeProgram : public ::testing::Test {
@@ -221,65 +217,108 @@ TEST_F(WholeProgram, ExitSlidesAfterACloseThenTheEndWithStatusZero) {
 }
 
 // A close of the window while a game runs: the desktop's quit request (SDL's
-// quit event, SIGTERM) arrives as the same close.
+// quit event, SIGTERM, SIGINT, SIGHUP) arrives as the same close. In the
+// background no frame runs, so the program ends at once, slides skipped.
+enum class Window { Active, FocusLost, Minimised };
+
 struct CloseInGameCase {
   const char* name;
   std::uint8_t machine;  // index in the sorted list: 0 COMET (disc), 1 CROWN (lever)
   std::uint8_t page;
   bool competition;
   bool stateWritten;
+  bool beaten;  // a new best balance (lever) or competition hiscore (disc)
+  Window window = Window::Active;
 };
+
+void PrintTo(const CloseInGameCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseInGame : public WholeProgram, public ::testing::WithParamInterface<CloseInGameCase> {};
 
 TEST_P(CloseInGame, LeavesTheGameSavesWhatAnEscapeSavesAndEndsWithStatusZero) {
   const CloseInGameCase& c = GetParam();
-  NoExitSlides();
+  const bool background = c.window != Window::Active;
+  if (!background) NoExitSlides();  // in the background the data set's slides are skipped
   SelectMachineAtLoading(c.machine);
-  const std::string machine = c.machine == 0 ? "COMET" : "CROWN";
-  const fs::path stateFile = Datas() / "MACHINES" / (machine + ".CFG");
-  const fs::path hiscoreFile = Datas() / "MACHINES" / (machine + (c.machine == 0 ? ".HI" : ".SHI"));
+  const bool lever = c.machine == 1;
+  const std::string machine = lever ? "CROWN" : "COMET";
+  // Game paths: the program keeps DATAS current from its start to its end.
+  const std::string stateFile = "MACHINES\\" + machine + ".CFG";
+  const std::string hiscoreFile = "MACHINES\\" + machine + (lever ? ".SHI" : ".HI");
+  const auto bytes = [](const std::string& gamePath) -> std::optional<std::string> {
+    if (!platform::FileExists(gamePath)) return std::nullopt;
+    return std::string(platform::AsText(platform::ReadWholeFile(gamePath)));
+  };
   std::optional<std::string> stateBefore;
-  bool hiscoreBefore = false;
+  std::optional<std::string> hiscoreBefore;
   std::uint8_t modeInGame = 0;
   int framesInGame = 0;
+  std::uint64_t closeFrame = 0;
   OnceAtMenu(
       [&](std::uint64_t) {
         game::CompetitionMode = c.competition ? 1 : 0;
         EnterPage(c.page);
         modeInGame = GameMode;
       },
-      [&](std::uint64_t) {
+      [&](std::uint64_t frame) {
         if (++framesInGame != 50) return;
         auto& s = game::MachineState;
         s.Credit = s.CreditTarget = 1234;
-        if (fs::exists(stateFile)) stateBefore = ReadBytes(stateFile);
-        hiscoreBefore = fs::exists(hiscoreFile);
+        if (c.beaten && lever) {
+          s.NetResult = game::BestBalance = 98765;
+          game::NewBestBalance = 1;
+        } else if (c.beaten) {
+          game::CompetitionPoints = 4321;
+          game::CompetitionNewHiscore = 1;
+        }
+        stateBefore = bytes(stateFile);
+        hiscoreBefore = bytes(hiscoreFile);
+        if (c.window == Window::FocusLost) platform::MessageQueue().Post(platform::WM_ACTIVATEAPP, 0);
+        if (c.window == Window::Minimised) platform::MessageQueue().Post(platform::WM_SIZE, platform::SIZE_MINIMIZED);
+        closeFrame = frame;
         PostClose();
       });
   EXPECT_EQ(Run(), kExitOk) << err;
   EXPECT_NE(modeInGame, gmMenu);
   EXPECT_EQ(CurrentPage, mpMachineChooser);
-  EXPECT_EQ(GameMode, gmMenu);
-  EXPECT_EQ(fs::exists(hiscoreFile), hiscoreBefore);
+  if (background) {
+    EXPECT_EQ(lastFrame, closeFrame) << "no frame can run in the background";
+  } else {
+    EXPECT_EQ(GameMode, gmMenu);
+  }
+  if (c.beaten) {
+    ASSERT_TRUE(platform::FileExists(hiscoreFile)) << "the close dropped the new hiscore";
+    const auto lines = testsupport::ReadList(hiscoreFile);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lever ? lines[0] : lines.at(2), lever ? "98765" : "4321");
+  } else {
+    EXPECT_EQ(bytes(hiscoreFile), hiscoreBefore);
+  }
   if (c.stateWritten) {
-    const auto lines = testsupport::ReadList("MACHINES\\" + machine + ".CFG");
+    const auto lines = testsupport::ReadList(stateFile);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "1234");
-  } else if (stateBefore) {
-    EXPECT_EQ(ReadBytes(stateFile), *stateBefore);
   } else {
-    EXPECT_FALSE(fs::exists(stateFile));
+    EXPECT_EQ(bytes(stateFile), stateBefore);
   }
   EXPECT_TRUE(fs::exists(Datas() / "FIRSTINT.CFG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CloseInGame,
-    ::testing::Values(CloseInGameCase{"LeverFreePlay", 1, mpGameStart, false, true},
-                      CloseInGameCase{"DiscFreePlay", 0, mpGameStart, false, true},
-                      CloseInGameCase{"DiscCompetition", 0, mpGameStart, true, false},
-                      CloseInGameCase{"Simulation", 0, mpSimulation, false, false}),
+    ::testing::Values(CloseInGameCase{"LeverFreePlay", 1, mpGameStart, false, true, false},
+                      CloseInGameCase{"LeverNewBestBalance", 1, mpGameStart, false, true, true},
+                      CloseInGameCase{"DiscFreePlay", 0, mpGameStart, false, true, false},
+                      CloseInGameCase{"DiscCompetition", 0, mpGameStart, true, false, false},
+                      CloseInGameCase{"DiscCompetitionNewHiscore", 0, mpGameStart, true, false, true},
+                      CloseInGameCase{"Likelihood", 0, mpLikelihoodSetup, false, true, false},
+                      CloseInGameCase{"Simulation", 0, mpSimulation, false, false, false},
+                      CloseInGameCase{"LeverNewBestBalanceInTheBackground", 1, mpGameStart, false, true, true,
+                                      Window::FocusLost},
+                      CloseInGameCase{"LikelihoodMinimised", 0, mpLikelihoodSetup, false, true, false,
+                                      Window::Minimised},
+                      CloseInGameCase{"SimulationInTheBackground", 0, mpSimulation, false, false, false,
+                                      Window::FocusLost}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Starts that cannot go on: a non-zero status, a line on stderr, no settings.
