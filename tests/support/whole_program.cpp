@@ -6,6 +6,7 @@
 #include "platform/recording_audio.h"
 #include "platform/window.h"
 #include "screen/u_MenuLines.h"
+#include "shell/u_Loading.h"
 #include "shell/u_Program.h"
 #include "state/u_Variables.h"
 #include "tests/support/headless_engine.h"
@@ -33,6 +34,7 @@ void WholeProgramTest::SetUp() {
 }
 
 void WholeProgramTest::TearDown() {
+  shell::LoadStep = shell::RunLoadStep;
   platform::SetMessageBoxHook(nullptr);
   platform::SetDesktopModeOverride(std::nullopt);
   platform::MessageQueue().SetEventSource(nullptr);

@@ -1,8 +1,9 @@
 // One run of the whole program in a temporary program folder: RunProgram in
 // the test process over a copy of the data set, on the recording device with
-// a fake clock, fake input and the recording audio. Message boxes are
-// collected instead of shown and stderr is captured. A test acts at given
-// frames through onFrame.
+// a fake clock (20 ms a frame), fake input and the recording audio, on a
+// 1024 x 768 desktop. Message boxes are collected instead of shown and stderr
+// is captured. A test acts at given frames through onFrame; the load steps
+// are the real ones again after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ namespace testsupport {
 class WholeProgramTest : public ::testing::Test {
  protected:
   // A run that has not ended by then is ended with status 77.
-  static constexpr std::uint64_t kFrameLimit = 6000;
+  static constexpr std::uint64_t kFrameLimit = 4000;
 
   void SetUp() override;
   void TearDown() override;
