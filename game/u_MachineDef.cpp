@@ -572,6 +572,7 @@ void LeaveOut(std::size_t index, const platform::GameError& e) {
 
 std::string ReadMachineDefinition(const platform::TStringList& lines, std::string_view fileName) {
   TDefinitionTarget target{MachineState, NudgeState, ReelSpinAnim, CameraOrbit, SceneLight, MachineTextureMipLevels};
+  target.Machine.LedCountDirection = 0;  // a count under way belonged to the machine before
   const TDefinitionLines in(lines, fileName);
   std::string name = TDefinitionReader(in, target).Read();
   MachineState = std::move(target.Machine);

@@ -89,12 +89,6 @@ void InfoMenu() {
 // The row of a line as a row string: line 6 at 290 gives "6290,".
 std::string RowSpec(int line, int y) { return std::to_string(line) + std::to_string(y) + ","; }
 
-bool AntiAliasAvailable() {
-  const std::string& mode = ResolutionList.at(ResolutionIndex);
-  const bool windowed = platform::UpperAscii(std::string_view(mode).substr(0, 2)) == "99";
-  return windowed ? AntiAliasCaps.WindowedLevels[1] : AntiAliasCaps.FullscreenLevels[1];
-}
-
 void GraphicsPage() {
   const bool fonts = FontCount > 1;
   const bool details = DetailLevelCount > 0;
@@ -131,7 +125,7 @@ void GraphicsPage() {
   if (fonts) showLine(6, "061-A0006,");
   if (details) showLine(7, "071-A0006,");
   if (textures) showLine(8, "081-A0006,");
-  Layout({}, RowSpec(10, 250 + 40 * (n + 1)), AntiAliasAvailable() ? "101-A0106," : "102-A0000,");
+  Layout({}, RowSpec(10, 250 + 40 * (n + 1)), pages::AntiAliasRow()[1] ? "101-A0106," : "102-A0000,");
 
   if (fonts) {
     Line(6).OptionCount = FontCount;

@@ -1,14 +1,12 @@
 // The e2e tests run on an X server of their own whose screen is the size of
 // the game's first-start mode: without a window manager a full-screen window
 // keeps the size it was made with, so the desktop must match it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <string>
+#include <memory>
+
+#include "tests/e2e/game_process.h"
 
 namespace e2e {
 namespace {
@@ -16,34 +14,13 @@ namespace {
 class OwnDisplay : public ::testing::Environment {
  public:
   void SetUp() override {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      const int null = ::open("/dev/null", O_WRONLY);
-      if (null >= 0) ::dup2(null, 2);
-      const std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!number.empty()) ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    server_ = std::make_unique<OwnXServer>("800x600x24");
+    if (!server_->Display().empty()) ::setenv("DISPLAY", server_->Display().c_str(), 1);
   }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
+  void TearDown() override { server_.reset(); }
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<OwnXServer> server_;
 };
 
 const auto* const kOwnDisplay = ::testing::AddGlobalTestEnvironment(new OwnDisplay);
