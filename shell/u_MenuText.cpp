@@ -217,6 +217,17 @@ void LayOutInfoText() {
   }
 }
 
+// The selected machine's definition. When no machine can be read any more,
+// the program ends, its settings written first.
+std::string SelectedMachineName() {
+  try {
+    return game::ReadSelectedMachineDefinition();
+  } catch (const game::NoMachineLeft&) {
+    Menu.WriteSettings();
+    throw;
+  }
+}
+
 std::string HiscoreText() {
   std::string text;
   TracePageCall("LoadSaveHiscore");
@@ -238,7 +249,7 @@ std::string TMenuText::GetItemText(std::uint8_t Code) {
     case 30: return pages::ListLine("LANGS.TXT", Language);
     case 98: LayOutLanguages(); return {};
     case 101: LayOutInfoText(); return {};
-    case 102: return game::ReadSelectedMachineDefinition();
+    case 102: return SelectedMachineName();
     case 103: return HiscoreText();
     default: return {};
   }

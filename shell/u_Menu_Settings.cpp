@@ -307,8 +307,12 @@ TStringList SettingsLines() {
 
 void TMenu::WriteSettings() {
   if (LoadProgress <= 99) return;
-  // Written beside the old file and renamed over it: a failed write keeps it.
-  engine::Encryptor.SaveList(kSettingsFile, engine::kModeScramble, SettingsLines(), FileKey, false, true);
+  // Written beside the old file and renamed over it: a failed write keeps it,
+  // is reported once and ends nothing.
+  const TStringList lines = SettingsLines();
+  platform::SaveOrReport(kSettingsFile, ProductTitle, [&] {
+    engine::Encryptor.SaveList(kSettingsFile, engine::kModeScramble, lines, FileKey, false, true);
+  });
 }
 
 void TMenu::SaveSettingsOnExit() { WriteSettings(); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "shell/u_CheckSystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -17,6 +18,10 @@ namespace testsupport {
 // Variables of the settings and lists back to zero, the file key to the
 // built-in one, no command-line parameter, no engines.
 void ResetShellState();
+
+// Start-up checks that find what the game needs: the graphics layer's
+// version, a sound device, one recording adapter and a 32-bit desktop.
+shell::TCheckServices PassingChecks();
 
 // A scrambled list file under the game path, each line ended by CR LF.
 void WriteList(std::string_view gamePath, std::initializer_list<std::string_view> lines);
