@@ -165,7 +165,7 @@ TEST_F(GameLines, HelpLinesAndTheirPulsingMoneyMessage) {
   MainGame.SetHelpLines();
   EXPECT_EQ(MenuLines[1].Text, "F1 - F5: INSERT MONEY");
   EXPECT_EQ(MenuLines[2].Text, "SPACE OR CLICK ONTO ARM: SPIN REELS");
-  EXPECT_EQ(MenuLines[6].Text, "ESC: RETURN TO MAIN MENU");
+  EXPECT_EQ(MenuLines[6].Text, "ESC: RETURN TO SLOTMACHINE CHOICE");
   EXPECT_EQ(MenuLines[7].Text, "THROW MONEY IN TO CONTINUE...");
   EXPECT_GT(MenuLines[7].GlowSpeed, 0.0f);  // pulses
   EXPECT_GT(MenuLines[7].DrawLength, 0);
@@ -178,7 +178,7 @@ TEST_F(GameLines, HelpLinesAndTheirPulsingMoneyMessage) {
   shell::Language = 1;
   MainGame.SetHelpLines();
   EXPECT_EQ(MenuLines[1].Text, platform::Cp1252(u8"RETURN ODER AUF MÜNZE KLICKEN: EINSATZ ÄNDERN").Str());
-  EXPECT_EQ(MenuLines[6].Text, platform::Cp1252(u8"ESC: ZURÜCK ZUM MENÜ").Str());
+  EXPECT_EQ(MenuLines[6].Text, platform::Cp1252(u8"ESC: ZURÜCK ZUR AUTOMATENWAHL").Str());
   EXPECT_EQ(MenuLines[7].Text, "");
 }
 
