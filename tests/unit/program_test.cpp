@@ -238,6 +238,7 @@ struct CloseInGameCase {
   bool competition;
   bool stateWritten;
 };
+void PrintTo(const CloseInGameCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseInGame : public WholeProgram, public ::testing::WithParamInterface<CloseInGameCase> {};
 
@@ -298,6 +299,7 @@ struct FailedStartCase {
   const char* onStderr;  // "DATAS": the data folder's full path
   std::optional<bool> box;  // whether a message box is shown; nothing: not checked
 };
+void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedStart : public WholeProgram, public ::testing::WithParamInterface<FailedStartCase> {};
 
@@ -365,6 +367,9 @@ struct WindowEdgeCase {
   std::uint16_t desktopWidth, desktopHeight;
   bool raised;  // the start-up mode is larger than the desktop
 };
+void PrintTo(const WindowEdgeCase& c, std::ostream* os) {
+  *os << "desktop " << c.desktopWidth << " x " << c.desktopHeight;
+}
 
 class WindowEdge : public WholeProgram, public ::testing::WithParamInterface<WindowEdgeCase> {};
 
@@ -388,7 +393,11 @@ TEST_P(WindowEdge, CentredAndRaisedToZero) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowEdge,
                          ::testing::Values(WindowEdgeCase{1024, 768, false}, WindowEdgeCase{600, 400, true},
-                                           WindowEdgeCase{1024, 300, true}));
+                                           WindowEdgeCase{1024, 300, true}),
+                         [](const auto& info) {
+                           return "Desktop" + std::to_string(info.param.desktopWidth) + "x" +
+                                  std::to_string(info.param.desktopHeight);
+                         });
 
 // ---- The handlers on their own, over a loaded machine ----
 
