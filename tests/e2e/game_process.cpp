@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/support/png_writer.h"
+#include "tests/support/program_data.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -74,7 +75,7 @@ int Run(const std::string& command) {
 ProgramCopy::ProgramCopy() : folder_(MakeFolder("game")) {
   const fs::path bin = fs::path(SLOT_BINARY_DIR) / "bin";
   fs::copy_file(bin / "quentara", folder_ / "quentara");
-  fs::copy(bin / "DATAS", folder_ / "DATAS", fs::copy_options::recursive);
+  testsupport::CopyDataFolder(bin / "DATAS", folder_ / "DATAS");
 }
 
 ProgramCopy::~ProgramCopy() {

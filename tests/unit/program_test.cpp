@@ -519,4 +519,33 @@ TEST_F(Handlers, MouseHandlersRecordAndAReleaseLeavesTheClickEvent) {
   EXPECT_EQ(MouseState.Y, 123);
 }
 
+// A program folder that a test copies starts as a fresh installation: the
+// settings and the machines' saves of earlier runs in the build tree stay behind.
+TEST(ProgramData, ACopyLeavesBehindWhatEarlierRunsSaved) {
+  testsupport::TempDir dir;
+  const fs::path from = dir.Path() / "from" / "DATAS";
+  struct File {
+    const char* path;
+    bool copied;
+  };
+  constexpr File kFiles[] = {
+      {"FIRSTINT.CFG", false},       {"firstint.cfg", false},        {"Machines/CROWN.CFG", false},
+      {"Machines/CROWN.SHI", false}, {"MACHINES/COMET.HI", false},   {"Machines/COMET.txt", true},
+      {"Machines/COMET.cht", true},  {"FONTS.TXT", true},            {"GRAPHICS/G-1.R7G", true},
+      {"TEXTURES/CROWN/A.CFG", true}, {"MUSIC/FIRSTINT.CFG", true},
+  };
+  for (const File& f : kFiles) {
+    fs::create_directories((from / f.path).parent_path());
+    std::ofstream(from / f.path) << f.path;
+  }
+  const fs::path to = dir.Path() / "to" / "DATAS";
+  testsupport::CopyDataFolder(from, to);
+  for (const File& f : kFiles) {
+    EXPECT_EQ(fs::exists(to / f.path), f.copied) << f.path;
+    if (f.copied) {
+      EXPECT_EQ(ReadBytes(to / f.path), f.path);
+    }
+  }
+}
+
 }  // namespace
