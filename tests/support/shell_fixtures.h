@@ -14,8 +14,8 @@
 
 namespace testsupport {
 
-// Variables of the settings and lists back to zero, the file key to the
-// built-in one, no command-line parameter, no engines.
+// The program-wide variables back to zero (ResetShellVariables), the file key
+// to the built-in one, no music engine, a desktop of 1280 x 1024 x 32.
 void ResetShellState();
 
 // A scrambled list file under the game path, each line ended by CR LF.
