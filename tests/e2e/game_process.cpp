@@ -125,15 +125,52 @@ std::vector<TraceLine> GameProcess::Trace() const {
   return lines;
 }
 
-bool GameProcess::WaitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t after) const {
+bool GameProcess::WaitUntil(const std::function<bool(const std::vector<TraceLine>&)>& done,
+                            std::chrono::milliseconds timeout) const {
   const auto end = std::chrono::steady_clock::now() + timeout;
   do {
-    const auto lines = Trace();
-    for (std::size_t i = after; i < lines.size(); ++i)
-      if (lines[i].Text == text) return true;
+    if (done(Trace())) return true;
     std::this_thread::sleep_for(20ms);
   } while (std::chrono::steady_clock::now() < end);
   return false;
+}
+
+bool GameProcess::WaitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t after) const {
+  return WaitUntil(
+      [&](const std::vector<TraceLine>& lines) {
+        for (std::size_t i = after; i < lines.size(); ++i)
+          if (lines[i].Text == text) return true;
+        return false;
+      },
+      timeout);
+}
+
+std::optional<std::string> GameProcess::WaitForPrefix(const std::string& prefix, std::chrono::milliseconds timeout,
+                                                      std::size_t after) const {
+  std::optional<std::string> found;
+  WaitUntil(
+      [&](const std::vector<TraceLine>& lines) {
+        for (std::size_t i = after; i < lines.size() && !found; ++i)
+          if (lines[i].Text.starts_with(prefix)) found = lines[i].Text;
+        return found.has_value();
+      },
+      timeout);
+  return found;
+}
+
+std::string GameProcess::Tail(std::size_t count) const {
+  const auto lines = Trace();
+  std::string tail = "the trace ends:";
+  for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    tail += "\n  " + std::to_string(lines[i].Frame) + " " + lines[i].Text;
+  return tail;
+}
+
+std::string GameProcess::Last(const std::string& prefix) const {
+  const auto lines = Trace();
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->Text.starts_with(prefix)) return it->Text.substr(prefix.size());
+  return {};
 }
 
 bool GameProcess::Running() {

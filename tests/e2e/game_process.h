@@ -43,9 +43,21 @@ class GameProcess {
   GameProcess& operator=(const GameProcess&) = delete;
 
   std::vector<TraceLine> Trace() const;
+  // Waits until done(trace) holds; false on timeout.
+  bool WaitUntil(const std::function<bool(const std::vector<TraceLine>&)>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
   // Waits until a trace line after the first `after` lines equals text; false on timeout.
   bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(60),
                std::size_t after = 0) const;
+  // The same for the first line after `after` that starts with prefix; its text, or nothing on timeout.
+  std::optional<std::string> WaitForPrefix(const std::string& prefix,
+                                           std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                                           std::size_t after = 0) const;
+  // The text after prefix of the last line that starts with it ("credit " gives the credit
+  // now); empty when there is none.
+  std::string Last(const std::string& prefix) const;
+  // The last count lines of the trace, one a line, for failure messages.
+  std::string Tail(std::size_t count = 12) const;
   std::size_t TraceSize() const { return Trace().size(); }
   // Waits for the process to end; the exit status, or nothing on timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
