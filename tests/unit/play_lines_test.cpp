@@ -298,6 +298,41 @@ TEST_F(Counters, SpecialGamesDrumsWaitForTheCreditAndTheTensDrumHasElevenFaces) 
   EXPECT_EQ(s.SpecialGamesCurrent, 99);
 }
 
+// The special-games drums step on while the credit counter runs, but their
+// tick (slot 11) waits until the credit stands still; the wheel ticks always.
+TEST_F(Counters, SpecialGamesDrumsTickOnlyWhileTheCreditStandsStill) {
+  auto& s = MachineState;
+  struct Case {
+    bool wheel;
+    std::int32_t credit, creditTarget;
+    int ticks;  // for three special games
+  };
+  const Case cases[] = {{false, 50, 120, 0}, {false, 120, 120, 3}, {true, 50, 120, 3}, {true, 120, 120, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.wheel ? "wheel" : "drums") << ", credit " << c.credit << " to "
+                                    << c.creditTarget);
+    s.HasSpecialGamesWheel = c.wheel ? 1 : 0;
+    s.Credit = c.credit;  // only the special games are stepped here: the credit keeps its distance
+    s.CreditTarget = c.creditTarget;
+    s.SpecialGamesCurrent = 4;
+    s.SpecialGamesTarget = 7;
+    s.MachineTimers[SpecialNextStep] = s.MachineTimers[SpecialStepEnd] = 0;
+    const int before = h->Plays(sndCounterTick);
+    for (int ms = 0; ms < 2000 && s.SpecialGamesCurrent != s.SpecialGamesTarget; ms += 5) {
+      shell::FrameTick += 5;
+      if (c.wheel) {
+        StepSpecialGamesWheel();
+      } else {
+        StepSpecialGamesDrums();
+      }
+    }
+    h->CatchUp();
+    EXPECT_EQ(s.SpecialGamesCurrent, 7) << "the count does not wait";
+    EXPECT_EQ(h->Plays(sndCounterTick) - before, c.ticks);
+    EXPECT_EQ(s.Credit, c.credit);
+  }
+}
+
 TEST_F(Counters, WheelMovesOneGameEvery190MsAndRelightsTheLamps) {
   auto& s = MachineState;
   s.PlayState = 254;
