@@ -35,10 +35,13 @@ class Game {
     window.ClickLayout(x, y);
     return process.WaitFor(line, timeout, before);
   }
+  // Holds key until the trace line that follows (or the timeout), then lets it go.
   bool TapFor(const std::string& key, const std::string& line, std::chrono::milliseconds timeout = 30s) {
     const std::size_t before = process.TraceSize();
-    window.Tap(key);
-    return process.WaitFor(line, timeout, before);
+    window.KeyDown(key);
+    const bool seen = process.WaitFor(line, timeout, before);
+    window.KeyUp(key);
+    return seen;
   }
   // The same for the first line after the click or key that starts with
   // prefix ("choice 6 3 ", "credit "); its text, or nothing.
@@ -51,8 +54,10 @@ class Game {
   std::optional<std::string> TapForPrefix(const std::string& key, const std::string& prefix,
                                           std::chrono::milliseconds timeout = 30s) {
     const std::size_t before = process.TraceSize();
-    window.Tap(key);
-    return process.WaitForPrefix(prefix, timeout, before);
+    window.KeyDown(key);
+    auto seen = process.WaitForPrefix(prefix, timeout, before);
+    window.KeyUp(key);
+    return seen;
   }
   // Waits until the machine's play state is state (the keys act only in some).
   bool WaitForState(int state, std::chrono::milliseconds timeout = 60s) {
@@ -64,23 +69,16 @@ class Game {
     if (!WaitForState(ready)) return std::nullopt;
     return TapForPrefix("F5", "credit ");
   }
-  // One game of the lever machine: SPACE while it is ready, until the bet is
-  // taken (SPACE starts a game only once the counted credit covers the bet,
-  // so a tap while a coin is still counted in is lost, as it is for a
-  // player), then the game's end: ready again, or an offer of nudges, which
-  // waits for clicks on the reels' arrows.
+  // One game of the lever machine: SPACE held while it is ready until the
+  // bet is taken (a game starts only once the counted credit covers the bet),
+  // then the game's end: ready again, or an offer of nudges, which waits for
+  // clicks on the reels' arrows.
   bool PlayLeverGame() {
-    bool started = false;
-    for (int tap = 0; tap < 5 && !started; ++tap) {
-      if (!WaitForState(5)) return false;
-      started = TapFor("space", "state 6", 3s);
-    }
-    return started && process.WaitUntil(
-                          [&](const std::vector<TraceLine>&) {
-                            const std::string state = process.Last("state ");
-                            return state == "5" || state == "45";
-                          },
-                          60s);
+    const auto ended = [&](const std::vector<TraceLine>&) {
+      const std::string state = process.Last("state ");
+      return state == "5" || state == "45";
+    };
+    return WaitForState(5) && TapFor("space", "state 6") && process.WaitUntil(ended, 60s);
   }
   bool HasLine(const std::string& text) const {
     for (const auto& l : process.Trace())

@@ -249,11 +249,17 @@ void GameWindow::ClickLayout(double x, double y, int button) const {
 }
 
 void GameWindow::Tap(const std::string& key, std::chrono::milliseconds hold) const {
+  KeyDown(key);
+  std::this_thread::sleep_for(hold);
+  KeyUp(key);
+}
+
+void GameWindow::KeyDown(const std::string& key) const {
   Run("xdotool windowfocus --sync " + std::to_string(window_) + " 2>/dev/null");
   Run("xdotool keydown " + key);
-  std::this_thread::sleep_for(hold);
-  Run("xdotool keyup " + key);
 }
+
+void GameWindow::KeyUp(const std::string& key) const { Run("xdotool keyup " + key); }
 
 void GameWindow::RequestClose() const {
   Display* d = Dpy(display_);

@@ -94,6 +94,10 @@ class GameWindow {
   // Holds an X key (xdotool name: "Escape", "space", "Return", "F1") for
   // long enough that several frames see it down.
   void Tap(const std::string& key, std::chrono::milliseconds hold = std::chrono::milliseconds(250)) const;
+  // A key held down until KeyUp: the game polls the keyboard once a frame,
+  // so a key held until the game has answered is seen however slow the frames.
+  void KeyDown(const std::string& key) const;
+  void KeyUp(const std::string& key) const;
   // Sends WM_DELETE_WINDOW, as a window manager's close button does.
   void RequestClose() const;
   // The window's pixels as 0xAARRGGBB, written to a PNG in the build tree's
