@@ -13,6 +13,7 @@ TKWEngine* Engine = nullptr;
 
 TKWEngine::TKWEngine() {
   Engine = this;
+  ForgetNotedFiles();
   IClock& clock = Clock();
   const std::int64_t frequency = clock.PerfFrequency();
   if (frequency > 0) {

@@ -1,9 +1,12 @@
 #include "engine/u_error.h"
 
 #include <array>
+#include <set>
 #include <utility>
 
 #include "platform/cp1252.h"
+#include "platform/files.h"
+#include "platform/program_end.h"
 
 namespace engine {
 namespace {
@@ -61,5 +64,22 @@ HRESULT TProtokoll::LogError(HRESULT code, int kind) {
   Text += std::string(prefix) + MessageFor(code) + "\r\n";
   return code;
 }
+
+namespace {
+
+std::set<std::string>& NotedFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
+}  // namespace
+
+void NoteUnusableFile(std::string_view fileName, std::string_view reason) {
+  // Paths are matched without regard to case, as the files are found.
+  if (!NotedFiles().insert(platform::UpperAscii(fileName)).second) return;
+  platform::NoteOnStderr(std::string(fileName) + ": " + std::string(reason) + ", left out");
+}
+
+void ForgetNotedFiles() { NotedFiles().clear(); }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "platform/checked.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
 
 namespace engine {
 
@@ -78,7 +79,7 @@ bool T3DSLoader::Load(std::span<const std::uint8_t> stream, T3DModel& model) {
       for (const TFace& face : object.Faces) {
         for (std::int32_t index : face) {
           if (index < 0 || index >= object.VertexCount) {
-            throw Malformed("object \"" + object.Name + "\" has a face naming vertex " + std::to_string(index) +
+            throw Malformed("object " + platform::QuoteValue(object.Name) + " has a face naming vertex " + std::to_string(index) +
                             " of " + std::to_string(object.VertexCount));
           }
         }

@@ -6,7 +6,9 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_Encrypt.h"
+#include "engine/u_error.h"
 #include "platform/files.h"
+#include "platform/numbers.h"
 
 namespace engine {
 
@@ -131,7 +133,11 @@ void TKWModel::Destroy() {
 HRESULT TKWModel::LoadFromFile(std::string_view fileName, std::uint8_t mode, std::int32_t key, bool useTable,
                                bool keyFromName, bool mirrorU) {
   const platform::Bytes bytes = LoadFileBytes(fileName, mode, key, useTable, keyFromName);
-  return LoadFromStream(bytes, mirrorU);
+  const HRESULT hr = LoadFromStream(bytes, mirrorU);
+  if (platform::FAILED(hr) && !LoadProblem.empty()) {
+    NoteUnusableFile(fileName, LoadProblem);
+  }
+  return hr;
 }
 
 HRESULT TKWModel::LoadFromStream(std::span<const std::uint8_t> stream, bool mirrorU) {
@@ -140,11 +146,15 @@ HRESULT TKWModel::LoadFromStream(std::span<const std::uint8_t> stream, bool mirr
 
 HRESULT TKWModel::LoadFrom3DS(std::string_view fileName, const std::span<const std::uint8_t>* stream, bool mirrorU) {
   if (Loaded) return platform::E_FAIL;
+  LoadProblem.clear();
   T3DModel scene;
   {
     T3DSLoader loader;
     const bool read = stream ? loader.Load(*stream, scene) : loader.Load(fileName, scene);
-    if (!read) return platform::E_FAIL;
+    if (!read) {
+      LoadProblem = loader.Error();
+      return platform::E_FAIL;
+    }
   }
   return BuildFromScene(scene, mirrorU);
 }
@@ -152,8 +162,12 @@ HRESULT TKWModel::LoadFrom3DS(std::string_view fileName, const std::span<const s
 HRESULT TKWModel::BuildFromScene(const T3DModel& scene, bool mirrorU) {
   if (Loaded) return platform::E_FAIL;
   Destroy();
+  LoadProblem.clear();
   // A scene without objects gives no box and nothing to draw.
-  if (scene.Objects.empty()) return platform::E_FAIL;
+  if (scene.Objects.empty()) {
+    LoadProblem = "the scene holds no object";
+    return platform::E_FAIL;
+  }
 
   ObjectCount = static_cast<std::int32_t>(scene.Objects.size());
   Objects.reserve(scene.Objects.size());
@@ -184,8 +198,16 @@ HRESULT TKWModel::BuildFromScene(const T3DModel& scene, bool mirrorU) {
   }
   // A model whose every object was left out has nothing to draw or box.
   const bool anyShown = std::any_of(Objects.begin(), Objects.end(), [](const auto& o) { return !o->Skipped; });
-  if (platform::SUCCEEDED(hr) && !anyShown) hr = platform::E_FAIL;
-  if (platform::SUCCEEDED(hr)) hr = CreateBuffers();
+  if (platform::SUCCEEDED(hr) && !anyShown) {
+    LoadProblem = "no object of the scene can be drawn";
+    hr = platform::E_FAIL;
+  }
+  if (platform::SUCCEEDED(hr)) {
+    hr = CreateBuffers();
+    if (platform::FAILED(hr) && LoadProblem.empty() && host_.ModelDevice() != nullptr) {
+      LoadProblem = "the device could not make the buffers of its objects";
+    }
+  }
   if (platform::FAILED(hr)) {
     Destroy();
     return hr;
@@ -257,6 +279,8 @@ HRESULT TKWModel::BuildObjectMesh(const TObjectTree& node, const T3DModel& scene
   o.Material.Diffuse = diffuse;
   o.Material.Ambient = diffuse;
 
+  // Such an object gets no buffers (a zero-size buffer is an error).
+  if (s.FaceCount == 0 || s.VertexCount == 0) LoadProblem = "object " + platform::QuoteValue(s.Name) + " has no triangles";
   o.IndexCount = 3 * s.FaceCount;
   o.Indices.clear();
   o.Indices.reserve(static_cast<std::size_t>(o.IndexCount));

@@ -117,7 +117,8 @@ class TKWModel {
   TKWModel& operator=(const TKWModel&) = delete;
 
   // Reads the whole file (FileError when it is missing), unscrambles it with
-  // the key (derived from the name when KeyFromName is set) and builds.
+  // the key (derived from the name when KeyFromName is set) and builds. A
+  // file whose scene cannot be built is noted on stderr with LoadProblem.
   platform::HRESULT LoadFromFile(std::string_view fileName, std::uint8_t mode, std::int32_t key, bool useTable,
                                  bool keyFromName, bool mirrorU);
   platform::HRESULT LoadFromStream(std::span<const std::uint8_t> stream, bool mirrorU);
@@ -145,6 +146,9 @@ class TKWModel {
   bool Pick(bool exact, const TPickRay& ray, std::int32_t objectIndex, TPickHit* hit) const;
 
   bool Loaded = false;
+  // What was wrong with the scene of the last load that failed; empty when it
+  // loaded, or when only the device failed.
+  std::string LoadProblem;
   std::int32_t ObjectCount = 0;
   std::vector<std::unique_ptr<TKWSingleObject>> Objects;
   TObjectTree* Tree = nullptr;  // the root node, null when not loaded

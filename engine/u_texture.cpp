@@ -2,6 +2,7 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_Encrypt.h"
+#include "engine/u_error.h"
 #include "platform/d3dx_texture.h"
 
 namespace engine {
@@ -10,7 +11,15 @@ using namespace platform;
 
 HRESULT LoadTexture(std::string_view fileName, D3DCOLOR colorKey, std::uint32_t mipLevels, TKWTexture& tex,
                     std::uint8_t mode, std::int32_t key, bool useTable, bool keyFromName) {
-  return TextureFromStream(LoadFileBytes(fileName, mode, key, useTable, keyFromName), colorKey, mipLevels, tex);
+  const Bytes bytes = LoadFileBytes(fileName, mode, key, useTable, keyFromName);
+  const HRESULT hr = TextureFromStream(bytes, colorKey, mipLevels, tex);
+  // The callers go on without the picture (drawn black or left out): say
+  // which file it was and why. Without a device nothing was tried.
+  IDirect3DDevice8* device = Engine != nullptr ? Engine->Device.get() : nullptr;
+  if (FAILED(hr) && device != nullptr) {
+    NoteUnusableFile(fileName, PictureProblem(*device, std::as_bytes(std::span(bytes)), hr));
+  }
+  return hr;
 }
 
 HRESULT TextureFromStream(std::span<const std::uint8_t> bytes, D3DCOLOR colorKey, std::uint32_t mipLevels,

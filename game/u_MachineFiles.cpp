@@ -151,6 +151,14 @@ platform::TStringList MachineStateLines() {
   return lines;
 }
 
+void SetUnsavedCamera() {
+  auto& c = CameraOrbit;
+  c.SavedDistance = Millis(c.DistanceMax);
+  c.SavedYaw = 0;
+  c.SavedPitch = MachineState.IsLeverMachine ? 17000 : 0;
+  c.SavedThird = 0;
+}
+
 void TMainGame::LoadSaveMachineState(bool Load) {
   auto& m = MachineState;
   auto& c = CameraOrbit;
@@ -197,10 +205,7 @@ void TMainGame::LoadSaveMachineState(bool Load) {
     m.SpecialGamesCurrent = m.SpecialGamesTarget = 0;
     m.SeriesLampLit = {};
     m.SpecialLampLit = {};
-    c.SavedDistance = longest;
-    c.SavedYaw = 0;
-    c.SavedPitch = m.IsLeverMachine ? 17000 : 0;
-    c.SavedThird = 0;
+    SetUnsavedCamera();
     m.BetLevel = 1;
     m.JackpotCurrent = m.JackpotStart;
   }

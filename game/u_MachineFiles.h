@@ -56,6 +56,9 @@ struct TSavedMachineState {
 // lines, a credit or special-games line that is no number (or special games
 // outside 0..65535), a bet level outside 0..255.
 TSavedMachineState ReadMachineStateLines(const platform::TStringList& lines, std::string_view file);
+// The camera of a machine without a saved state: as far away as it may be,
+// straight ahead, a lever machine seen from 17 degrees above.
+void SetUnsavedCamera();
 // The 60 lines of the machine state as it stands.
 platform::TStringList MachineStateLines();
 

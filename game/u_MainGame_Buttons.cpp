@@ -50,13 +50,6 @@ bool OfferInFirstColumn() {
   return std::abs(static_cast<int>(s.RiskPosition)) <= s.LadderStepCount / 2;
 }
 
-// The risk ladder's and the light run's lamps share their window rule: two
-// columns of lamps, lit or unlit pictures side by side, one row per lamp.
-void SetLampColumnWindow(const std::array<float, 7>& w, bool firstColumn, bool lit, int row) {
-  const float u = firstColumn ? (lit ? w[2] : w[3]) : (lit ? w[5] : w[6]);
-  SetTextureWindow({w[0], w[1], u, w[2] + static_cast<float>(row) * w[4]});
-}
-
 void DrawRiskButtons(float litU, float unlitU, bool single, bool firstLit, bool secondLit) {
   auto& s = MachineState;
   SetTextureWindow({0.1875f, 0.1875f, firstLit ? litU : unlitU, 415 * kPx});
@@ -248,7 +241,7 @@ void TMainGame::DrawLightRunLamps() {
   for (std::size_t i = 0; i < count; ++i) {
     const bool first = i < s.LightFirstColumn;
     const int row = static_cast<int>(first ? i : i - s.LightFirstColumn);
-    SetLampColumnWindow(s.LightRunLampWindow, first, i == s.LightSelected, row);
+    SetTextureWindow(LampColumnWindow(s.LightRunLampWindow, first, i == s.LightSelected, row));
     DrawSlotAt(kRunLamp, s.LightTargetX[i], s.LightTargetY[i], s.LightRunZ, s.RoomTextureIsRunLights != 0);
   }
 }
@@ -266,7 +259,7 @@ void TMainGame::DrawRiskLadder() {
     const bool c = std::abs(position) == i + 2 && s.PlayState == lsRisk;
     const bool first = i < half;
     const bool b = first ? (q2 && offerBelowStart && i == 0) : (!q2 && offerBelowStart && i == half);
-    SetLampColumnWindow(s.LadderLampWindow, first, a || b || c, first ? i : i - half);
+    SetTextureWindow(LampColumnWindow(s.LadderLampWindow, first, a || b || c, first ? i : i - half));
     DrawSlotAt(kLadderLamp, s.LadderLampX[k], s.LadderLampY[k], s.LadderLampZ[k], s.RiskLightsTextureIsPage != 0);
   }
 }

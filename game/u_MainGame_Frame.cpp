@@ -227,33 +227,6 @@ bool PointerOverClickablePart() {
 
 // ---- Game input ---------------------------------------------------------------
 
-void LeaveGame() {
-  auto& s = MachineState;
-  if (shell::SoundEffectsOn != 0) {
-    for (int slot = 8; slot <= shell::LastMachineSound + 8; ++slot) StopSlot(slot);
-  }
-  SettleRunningGame();
-  if (shell::GameMode == shell::gmSimulation) {
-    // The simulated lamps, special games and credit must not reach the next
-    // game: the state is read back as the page's BACK line does.
-    MainGame.LoadSaveMachineState(true);
-  } else {
-    MainGame.LoadSaveMachineState(CompetitionMode != 0);
-    MainGame.LoadCheatList();
-  }
-  if (CompetitionNewHiscore != 0 || (s.IsLeverMachine != 0 && NewBestBalance != 0)) {
-    std::string text;
-    MainGame.LoadSaveHiscore(false, text);
-  }
-  for (std::size_t reel = 0; reel < 3; ++reel) ReelSpinAnim[reel].SwingsLeft = 0;
-  shell::GameMode = shell::gmMenu;
-  shell::PreviousPage = shell::CurrentPage;
-  shell::ClickedLineFont = 0;
-  shell::CurrentPage = shell::mpMachineChooser;
-  shell::HoveredLine = 0;
-  BuildPage(true);
-}
-
 // value moves toward 0 by step without passing it.
 float TowardZero(float value, float step) {
   if (value > 0) return std::max(0.0f, value - step);
@@ -340,7 +313,7 @@ void TMainGame::HandleGameInput() {
     BuildPage(true);
   }
   if (KeyDown(kKeyEscape)) {
-    LeaveGame();
+    LeaveGame(TWayOut::Escape);
     return;
   }
   const bool shift = KeyDown(kKeyLeftShift) || KeyDown(kKeyRightShift);

@@ -4,6 +4,7 @@
 // may be empty.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -19,6 +20,15 @@ struct TTextureWindow {
   float su = 1, sv = 1, ou = 0, ov = 0;
   friend bool operator==(const TTextureWindow&, const TTextureWindow&) = default;
 };
+
+// The risk ladder's and the light run's lamps share one window rule (their
+// LadderLampWindow and LightRunLampWindow W): two columns of lamps, the lit
+// and unlit pictures of a column side by side, one row per lamp; every row
+// starts at v = W[2] (kept: the definitions place their pictures by it).
+constexpr TTextureWindow LampColumnWindow(const std::array<float, 7>& w, bool firstColumn, bool lit, int row) {
+  const float u = firstColumn ? (lit ? w[2] : w[3]) : (lit ? w[5] : w[6]);
+  return {w[0], w[1], u, w[2] + static_cast<float>(row) * w[4]};
+}
 
 // The stage 0 texture transform of a window: the identity but for entries
 // 1,1 = su, 2,2 = sv, 3,1 = ou, 3,2 = ov.

@@ -14,10 +14,7 @@ namespace game {
 
 using platform::ParseDecimal;
 using platform::ParseInteger;
+using platform::QuoteValue;
 using platform::TrimBlanks;
-
-// The text shown for a value in an error message: quoted, at most 40
-// characters, other bytes than printable ASCII as \xNN.
-std::string QuoteValue(std::string_view text);
 
 }  // namespace game

@@ -159,6 +159,33 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8& device, std::span<
   return D3D_OK;
 }
 
+std::string PictureProblem(IDirect3DDevice8& device, std::span<const std::byte> data, HRESULT hr) {
+  if (data.empty()) return "the file is empty";
+  if (data.size() > static_cast<std::size_t>(INT_MAX)) return "the file is too large";
+  const char* kind = "";
+  switch (SniffFormat(data)) {
+    case D3DXIFF_PNG: kind = "PNG"; break;
+    case D3DXIFF_JPG: kind = "JPEG"; break;
+    case D3DXIFF_BMP: kind = "BMP"; break;
+    default: kind = "TGA"; break;
+  }
+  if (!PictureStructureIsSound(data)) return std::string("a damaged ") + kind + " picture";
+  D3DXIMAGE_INFO header;
+  if (FAILED(D3DXGetImageInfoFromFileInMemory(data, header))) {
+    const char* why = stbi_failure_reason();
+    return std::string("no picture this game reads") + (why != nullptr ? std::string(" (") + why + ")" : "");
+  }
+  D3DCAPS8 caps;
+  device.GetDeviceCaps(caps);
+  const std::string size = std::to_string(header.Width) + " x " + std::to_string(header.Height);
+  if (header.Width > caps.MaxTextureWidth || header.Height > caps.MaxTextureHeight) {
+    return "a picture of " + size + " pixels, larger than the device's " + std::to_string(caps.MaxTextureWidth) +
+           " x " + std::to_string(caps.MaxTextureHeight);
+  }
+  if (hr == D3DXERR_INVALIDDATA) return std::string("a damaged ") + kind + " picture of " + size + " pixels";
+  return "the device could not make a texture of " + size + " pixels";
+}
+
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice8& device, std::span<const std::byte> data,
                                           TexturePtr& texture) {
   return D3DXCreateTextureFromFileInMemoryEx(device, data, D3DX_DEFAULT, 0, nullptr, texture);

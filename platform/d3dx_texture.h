@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "platform/d3d8.h"
 
@@ -42,6 +43,11 @@ HRESULT D3DXGetImageInfoFromFileInMemory(std::span<const std::byte> data, D3DXIM
 // On success info (when given) describes the image.
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8& device, std::span<const std::byte> data, UINT mipLevels,
                                             D3DCOLOR colorKey, D3DXIMAGE_INFO* info, TexturePtr& texture);
+
+// Why D3DXCreateTextureFromFileInMemoryEx refused the bytes with the result
+// hr, in words for a message: an empty file, a damaged PNG or JPEG, no picture
+// this loader reads, a picture larger than the device takes, or the device.
+std::string PictureProblem(IDirect3DDevice8& device, std::span<const std::byte> data, HRESULT hr);
 
 // The whole mip chain, no colour key.
 HRESULT D3DXCreateTextureFromFileInMemory(IDirect3DDevice8& device, std::span<const std::byte> data,

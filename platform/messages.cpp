@@ -1,10 +1,56 @@
 #include "platform/messages.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <string>
 
 #include "platform/clock.h"
+#include "platform/trace.h"
 
 namespace platform {
+
+namespace {
+
+constexpr std::array<int, 3> kCloseSignalNumbers{SIGTERM, SIGINT, SIGHUP};
+
+// Written by the signal handler, read by the loop's thread.
+std::atomic<int> caughtCloseSignals{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
+bool catchingCloseSignals = false;
+std::array<struct sigaction, kCloseSignalNumbers.size()> handlersBefore{};
+
+extern "C" void CatchCloseSignal(int) { caughtCloseSignals.fetch_add(1); }
+
+// Caps a wait for system events while a signal may be waiting unseen.
+std::int64_t WaitLimit(std::int64_t timeoutMs) {
+  if (!catchingCloseSignals) return timeoutMs;
+  return timeoutMs < 0 ? kCloseSignalCheckMs : std::min(timeoutMs, kCloseSignalCheckMs);
+}
+
+}  // namespace
+
+TCloseSignals::TCloseSignals() {
+  caughtCloseSignals = 0;
+  struct sigaction catcher {};
+  catcher.sa_handler = CatchCloseSignal;
+  sigemptyset(&catcher.sa_mask);
+  catcher.sa_flags = SA_RESTART;
+  for (std::size_t i = 0; i < kCloseSignalNumbers.size(); ++i) {
+    sigaction(kCloseSignalNumbers[i], &catcher, &handlersBefore[i]);
+  }
+  catchingCloseSignals = true;
+}
+
+TCloseSignals::~TCloseSignals() {
+  for (std::size_t i = 0; i < kCloseSignalNumbers.size(); ++i) {
+    sigaction(kCloseSignalNumbers[i], &handlersBefore[i], nullptr);
+  }
+  catchingCloseSignals = false;
+  caughtCloseSignals = 0;
+}
 
 TMessageQueue& MessageQueue() {
   static TMessageQueue queue;
@@ -33,6 +79,7 @@ std::int64_t TMessageQueue::NextDue() const {
 }
 
 bool TMessageQueue::Peek(TMsg& out, bool remove) {
+  for (int n = caughtCloseSignals.exchange(0); n > 0; --n) Post(WM_CLOSE);
   if (source_ != nullptr) source_->Pump(*this);
   if (!posted_.empty()) {
     out = posted_.front();
@@ -55,11 +102,12 @@ bool TMessageQueue::Get(TMsg& out) {
       Clock().Sleep(std::max<std::int64_t>(0, due - TickCount()));
       continue;
     }
-    source_->Wait(due < 0 ? -1 : std::max<std::int64_t>(0, due - TickCount()));
+    source_->Wait(WaitLimit(due < 0 ? -1 : std::max<std::int64_t>(0, due - TickCount())));
   }
 }
 
 std::int64_t TMessageQueue::Dispatch(const TMsg& msg, const WindowProc& wndProc) {
+  if (msg.Message == WM_ACTIVATEAPP) NoteActivation(msg.WParam != 0);
   if (msg.Message == WM_TIMER) {
     auto it = timers_.find(static_cast<std::uint32_t>(msg.WParam));
     if (it != timers_.end() && it->second.callback) {
@@ -78,9 +126,17 @@ void TMessageQueue::SetTimer(std::uint32_t id, std::int64_t intervalMs, TimerPro
 
 bool TMessageQueue::KillTimer(std::uint32_t id) { return timers_.erase(id) > 0; }
 
+void TMessageQueue::NoteActivation(bool active) {
+  const int now = active ? 1 : 0;
+  if (lastActivation_ == now) return;
+  lastActivation_ = now;
+  TraceLine("active " + std::to_string(now));
+}
+
 void TMessageQueue::Clear() {
   posted_.clear();
   timers_.clear();
+  lastActivation_ = -1;
 }
 
 }  // namespace platform

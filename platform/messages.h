@@ -99,7 +99,9 @@ class TMessageQueue {
   // Waits for the next message (system events, posts, due timers).
   // Returns false for WM_QUIT.
   bool Get(TMsg& out);
-  // A timer message with a callback runs the callback; anything else goes to wndProc.
+  // A timer message with a callback runs the callback; anything else goes to
+  // wndProc. A change of activation (WM_ACTIVATEAPP) is traced: "active 0" or
+  // "active 1".
   std::int64_t Dispatch(const TMsg& msg, const WindowProc& wndProc);
 
   // Starts or restarts timer id: due every intervalMs from now. The callback
@@ -120,14 +122,33 @@ class TMessageQueue {
   };
   bool TakeDueTimer(TMsg& out, bool remove);
   std::int64_t NextDue() const;  // -1 without timers
+  void NoteActivation(bool active);
 
   IEventSource* source_ = nullptr;
   std::deque<TMsg> posted_;
   std::map<std::uint32_t, Timer> timers_;
+  int lastActivation_ = -1;  // as last traced; -1: none yet
 };
 
 // The one queue of the program.
 TMessageQueue& MessageQueue();
+
+// The desktop's requests to end the program: SIGTERM (a logout, `kill`),
+// SIGINT (Ctrl+C in the terminal) and SIGHUP (the terminal closes). While a
+// TCloseSignals lives they are caught, and the queue hands a caught one out
+// as WM_CLOSE at its next look, so that they end the program as the window's
+// close button does. A signal cannot wake the wait for system events, so
+// meanwhile a wait looks again at least every kCloseSignalCheckMs. The
+// handlers from before come back when it ends. The game makes one before SDL
+// starts; tests make their own.
+class TCloseSignals {
+ public:
+  TCloseSignals();
+  ~TCloseSignals();
+  TCloseSignals(const TCloseSignals&) = delete;
+  TCloseSignals& operator=(const TCloseSignals&) = delete;
+};
+inline constexpr std::int64_t kCloseSignalCheckMs = 250;
 
 // Plain timer service of the main window: callback every intervalMs, served
 // between frames and while the program is inactive.

@@ -66,4 +66,21 @@ std::optional<std::int64_t> ParseIntegerOrHex(std::string_view text) {
   return -value;
 }
 
+std::string QuoteValue(std::string_view text, std::size_t shown) {
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (text.size() > shown) out += "...";
+  return out + "\"";
+}
+
 }  // namespace platform

@@ -4,8 +4,10 @@
 // are allowed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -20,5 +22,13 @@ std::optional<double> ParseDecimal(std::string_view text);
 // A whole number in decimal or, after "$", in hexadecimal ("$FFE0B060",
 // "-$10"); empty for anything else or beyond 64 bits.
 std::optional<std::int64_t> ParseIntegerOrHex(std::string_view text);
+
+// A value read from a file as an error message shows it: quoted, at most
+// `shown` characters ("..." after them), every byte other than printable
+// ASCII as \xNN, so that a damaged file never puts raw bytes on the terminal.
+// Paths are shown longer than values.
+inline constexpr std::size_t kShownValueLength = 40;
+inline constexpr std::size_t kShownPathLength = 260;
+std::string QuoteValue(std::string_view text, std::size_t shown = kShownValueLength);
 
 }  // namespace platform

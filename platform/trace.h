@@ -12,8 +12,13 @@
 
 namespace platform {
 
-// True when SLOT_TRACE named a file that could be opened (read once).
+// True when SLOT_TRACE named a file that could be opened (read once; a file
+// that cannot be opened for appending is reported on stderr and the trace
+// stays off).
 bool TraceOn();
+// Sends the trace to the file at path from now on (empty: off); false, with
+// one line on stderr, when it cannot be opened.
+bool SetTraceFile(std::string_view path);
 // Appends "<frame> <text>" and a line end, flushed at once; nothing when off.
 void TraceLine(std::string_view text);
 // The frame number written in front of each line (the program counts frames).

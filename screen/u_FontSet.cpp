@@ -24,7 +24,7 @@ class MetricsReader {
   }
   std::int64_t Number(std::size_t line, std::int64_t lo, std::int64_t hi) const {
     const auto v = Raw(line);
-    if (!v) throw GameError("not a number: \"" + lines_[line] + "\"", file_, Human(line));
+    if (!v) throw GameError("not a number: " + platform::QuoteValue(lines_[line]), file_, Human(line));
     if (*v < lo || *v > hi) {
       throw GameError("value " + std::to_string(*v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi),
                       file_, Human(line));
@@ -175,30 +175,53 @@ void UpdateFontScale() {
   FontScaleY = static_cast<float>(FontPercent * static_cast<double>(ScaleY) / 100.0);
 }
 
-bool LoadFontSet(std::uint8_t index, IFontPageLoader& pages) {
-  if (!platform::FileExists("FONTS.TXT")) return false;
+namespace {
+
+// Why a set failed, or nothing once it has loaded.
+using TProblem = std::optional<std::string>;
+
+// A path built from a name in FONTS.TXT, as a message shows it.
+std::string Shown(std::string_view path) { return platform::QuoteValue(path, platform::kShownPathLength); }
+
+TProblem TryLoadFontSet(std::uint8_t index, IFontPageLoader& pages) {
+  if (!platform::FileExists("FONTS.TXT")) return "FONTS.TXT is missing";
   platform::TStringList list;
   engine::Encryptor.LoadList("FONTS.TXT", engine::kModeUnscramble, list, engine::FileKey, false, true);
-  if (list.empty()) return false;
+  if (list.empty()) return "FONTS.TXT names no font set";
   if (index >= list.size()) index = static_cast<std::uint8_t>(std::min<std::size_t>(list.size() - 1, 255));
   FontSetList = list;
   const std::string name(TrimBlanks(list[index]));
-  if (name.empty()) return false;
+  if (name.empty()) return "FONTS.TXT, line " + std::to_string(index + 1) + ": no font set name";
   const std::string page = "FONTS\\" + name + ".R7P";
-  if (!platform::FileExists(page)) return false;
+  if (!platform::FileExists(page)) return Shown(page) + " is missing";
   const auto width = pages.Prepare(page);
-  if (!width) return false;
+  if (!width) return Shown(page) + " cannot be read as a picture";
 
   const std::string metricsFile = "FONTS\\" + name + ".OFS";
-  platform::TStringList lines;
-  engine::Encryptor.LoadList(metricsFile, engine::kModeUnscramble, lines, engine::FileKey, false, true);
   TFontMetrics m = CurrentFontMetrics();
-  if (ParseFontMetrics(lines, *width, metricsFile, m) != TMetricsResult::Ok) return false;
+  try {
+    platform::TStringList lines;
+    engine::Encryptor.LoadList(metricsFile, engine::kModeUnscramble, lines, engine::FileKey, false, true);
+    if (ParseFontMetrics(lines, *width, metricsFile, m) != TMetricsResult::Ok) {
+      return Shown(metricsFile) + ": the glyph edges do not fit the font page";
+    }
+  } catch (const GameError& e) {
+    const std::string line = e.Line() > 0 ? ", line " + std::to_string(e.Line()) : std::string();
+    return Shown(metricsFile) + line + ": " + e.Message();
+  }
   pages.Commit();
   FontPageWidth = *width;
   ApplyFontMetrics(m);
   FontIndex = index;  // only a loaded set is named, so the settings keep the set on screen
-  return true;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool LoadFontSet(std::uint8_t index, IFontPageLoader& pages, std::string* problem) {
+  const TProblem why = TryLoadFontSet(index, pages);
+  if (why && problem != nullptr) *problem = *why;
+  return !why;
 }
 
 }  // namespace screen

@@ -135,10 +135,11 @@ class IFontPageLoader {
 
 // Loads entry index of FONTS.TXT (clamped to the last entry) and sets
 // FontIndex to it. False when the list is missing or empty, the name is empty,
-// the page is missing or unreadable, or the metrics are unusable; the previous
-// set and FontIndex then stay as they were.
-bool LoadFontSet(std::uint8_t index, IFontPageLoader& pages);
+// the page is missing or unreadable, or the metrics are damaged or unusable;
+// the previous set and FontIndex then stay as they were, and problem (when
+// given) names the file and what is wrong with it.
+bool LoadFontSet(std::uint8_t index, IFontPageLoader& pages, std::string* problem = nullptr);
 // The same with the page loaded as a texture into FontTexture.
-bool LoadFontSet(std::uint8_t index);
+bool LoadFontSet(std::uint8_t index, std::string* problem = nullptr);
 
 }  // namespace screen

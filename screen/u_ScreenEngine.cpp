@@ -58,9 +58,9 @@ class TEngineFontPages : public IFontPageLoader {
 
 }  // namespace
 
-bool LoadFontSet(std::uint8_t index) {
+bool LoadFontSet(std::uint8_t index, std::string* problem) {
   TEngineFontPages pages;
-  return LoadFontSet(index, pages);
+  return LoadFontSet(index, pages, problem);
 }
 
 void TEngineTextSprites::DrawGlyph(std::int32_t x, std::int32_t y, const TRect& cell, std::uint32_t colour) {

@@ -154,9 +154,12 @@ bool TCheckSystem::CheckFileList(std::string_view FileName) {
     return false;
   }
   const std::int64_t count = platform::ParseInteger(list[0]).value_or(999999);
-  if (count + 1 != static_cast<std::int64_t>(list.size())) {
+  // The count may be any 64-bit number: compared with the listed files, never
+  // with count + 1.
+  const std::size_t listed = list.size() - 1;
+  if (count < 0 || static_cast<std::uint64_t>(count) != listed) {
     fileListProblems.push_back(std::string(FileName) + " counts " + std::to_string(count) + " files but lists " +
-                               std::to_string(list.size() - 1));
+                               std::to_string(listed));
   }
   for (std::size_t i = 1; i < list.size(); ++i) {
     if (!platform::FileExists(list[i])) fileListProblems.push_back(list[i]);
@@ -198,6 +201,15 @@ std::uint8_t TCheckSystem::ClampAntiAliasLevel() {
     }
   }
   return AntiAliasCaps.ActiveLevel;
+}
+
+void TCheckSystem::FitActiveAntiAliasLevel() {
+  const auto& row = LevelsOfCurrentState();
+  if (!row[1]) {
+    AntiAliasCaps.ActiveLevel = 0;
+  } else if (AntiAliasCaps.ActiveLevel >= row.size() || !row[AntiAliasCaps.ActiveLevel]) {
+    ClampAntiAliasLevel();
+  }
 }
 
 void TCheckSystem::ReadMaxTextureSize() {

@@ -56,6 +56,9 @@ class TCheckSystem {
   bool CheckFileList(std::string_view FileName);
   void ReadMultisampleCaps();
   std::uint8_t ClampAntiAliasLevel();
+  // Makes the stored ActiveLevel usable in the engine's current window or
+  // full-screen state: 0 when that state offers no level, else clamped.
+  void FitActiveAntiAliasLevel();
   void ReadMaxTextureSize();
   bool UpdateCameraAspect();
 };

@@ -24,10 +24,9 @@ inline std::function<void(int status)> EndProcess = [](int status) {
 void StartExitSlidesOrQuit(bool RebuildPage);
 
 // The close of the window (the close handler refuses it and calls this): a
-// running game is left as ESC leaves it (its state saved, or read back in a
-// competition; a simulation and the exit slides touch no file), the machine
-// chooser becomes current, then the exit half above; ClosedFromWindow := 1 and
-// every sound stops.
+// running game is left by the one leave routine (game/u_LeaveGame.h says what
+// that saves), the machine chooser becomes current, then the exit half above;
+// ClosedFromWindow := 1 and every sound stops.
 void CloseFromWindow();
 
 }  // namespace shell

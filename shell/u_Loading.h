@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace shell {
 
@@ -29,7 +30,8 @@ struct TCoverRect {
 // The cover of the bar at progress p, in screen pixels; none outside 1..100.
 std::optional<TCoverRect> LoadingCover(std::uint8_t p, float scaleX, float scaleY);
 
-// Step 98: the chosen font set, else set 0; false when neither loads.
-bool LoadFontSetOrFirst();
+// Step 98: the chosen font set, else set 0; false when neither loads, with
+// what was wrong with each set tried in problem (when given).
+bool LoadFontSetOrFirst(std::string* problem = nullptr);
 
 }  // namespace shell

@@ -54,7 +54,9 @@ TModeKey SplitModeString(std::string_view modeString);
 // Where a window of that size starts on the desktop: centred, never negative.
 std::int32_t CentredOrigin(std::int32_t desktop, std::int32_t size);
 
-// The choice of the start-up mode from ResolutionList (shell/u_Menu_Video.cpp).
-void ChooseModeFromList(std::string modeString);
+// The choice of the start-up mode from ResolutionList (shell/u_Menu_Video.cpp):
+// false when the mode is not offered and the first full-screen mode (or the
+// first window) was taken instead.
+bool ChooseModeFromList(std::string modeString);
 
 }  // namespace shell

@@ -65,6 +65,8 @@ std::uint8_t ByteValue(std::int64_t value, std::string_view what) {
 
 bool LeverMachineChosen() { return game::MachineState.IsLeverMachine != 0; }
 
+std::uint8_t OfferedLanguages() { return std::min<std::uint8_t>(LanguageCount, 9); }
+
 }  // namespace pages
 
 using pages::Layout;
@@ -74,7 +76,6 @@ using pages::Tr;
 namespace {
 
 constexpr int kModeKeyLength = 10;
-constexpr std::size_t kMaxLanguages = 9;
 constexpr int kInfoLinesPerSubPage = 8;
 constexpr int kInfoFirstTextLine = 3;
 
@@ -125,12 +126,11 @@ std::string AntiAliasText() {
   return std::to_string(level) + Tr("-FOLD", "-FACH");
 }
 
-// The language names as menu lines 1, 2, ...: at most nine, and never past
-// the count the lists reported.
+// The language names as menu lines 1, 2, ...: the languages offered.
 void LayOutLanguages() {
   const platform::TStringList names = pages::ReadList("LANGS.TXT");
   if (names.empty()) throw platform::GameError("holds no language", "LANGS.TXT");
-  const std::size_t n = std::min<std::size_t>(LanguageCount, kMaxLanguages);
+  const std::size_t n = pages::OfferedLanguages();
   if (n == 0 || n > names.size()) throw platform::GameError("has fewer languages than counted", "LANGS.TXT");
   for (std::size_t k = 0; k < n; ++k) {
     const std::string line = std::to_string(k + 1);

@@ -27,6 +27,9 @@ std::string ListLine(std::string_view fileName, std::int64_t index);
 void MakePassive(int n);
 // A byte count or index written into a line; a GameError beyond 255.
 std::uint8_t ByteValue(std::int64_t value, std::string_view what);
+// The languages the pages offer: LANGS.TXT's count, at most nine (the
+// language page's action entries have room for one digit).
+std::uint8_t OfferedLanguages();
 // Seen by UpdateHints: the family hint of the chooser's hiscore line.
 bool LeverMachineChosen();
 // The game screens' part of a page build (pages 50, 51, 52, 55).

@@ -5,13 +5,16 @@
 
 #include "engine/kw_engine.h"
 #include "engine/u_music.h"
+#include "game/u_LeaveGame.h"
 #include "game/u_MainGame.h"
+#include "platform/program_end.h"
 #include "screen/u_FontSet.h"
 #include "screen/u_MenuLines.h"
 #include "shell/u_Leave.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuHooks.h"
 #include "shell/u_MenuText.h"
+#include "shell/u_MenuTextParts.h"
 #include "state/u_Variables.h"
 
 namespace shell {
@@ -117,19 +120,6 @@ void ApplyMusicChoice() {
   }
 }
 
-void LeaveSimulation() {
-  MachineState.SpecialGamesPending = 0;
-  for (int reel = 0; reel < 3; ++reel) MachineState.ReelSpinning[static_cast<std::size_t>(reel)] = 0;
-  MachineState.ReelLamps.fill(0);
-  MachineState.PayoutRequested = 0;
-  MainGame.LoadSaveMachineState(true);
-  GameMode = gmMenu;
-  HoveredLine = 0;
-}
-
-// The languages a page may offer: the list's count, at most nine.
-std::uint8_t OfferedLanguages() { return std::min<std::uint8_t>(LanguageCount, 9); }
-
 void ApplyGraphicsChoice(std::uint8_t line) {
   switch (line) {
     case 1:
@@ -151,7 +141,10 @@ void ApplyGraphicsChoice(std::uint8_t line) {
       // and in the settings.
       const std::uint8_t previous = FontIndex;
       FontIndex = OptionValue(line);
-      if (!screen::LoadFontSet(FontIndex)) {
+      std::string problem;
+      if (!screen::LoadFontSet(FontIndex, &problem)) {
+        platform::NoteOnStderr("font set " + std::to_string(FontIndex + 1) + " not loaded, the set on screen kept: " +
+                               problem);
         FontIndex = previous;
         screen::MenuLines[line].OptionIndex = static_cast<std::uint8_t>(previous + 1);
       }
@@ -210,13 +203,13 @@ void TMenuText::ApplyLineChoice(std::uint8_t Line) {
       if (Line == 3) MachineIndex = OptionValue(Line);
       break;
     case mpLikelihoodSetup:
-      if (Line == 7) GameMode = gmMenu;
+      if (Line == 7) game::LeaveGame(game::TWayOut::BackLine);
       break;
     case mpSimulation:
-      if (Line == 1) LeaveSimulation();
+      if (Line == 1) game::LeaveGame(game::TWayOut::BackLine);
       break;
     case mpLanguageChoice:
-      if (Line >= 1 && Line <= OfferedLanguages()) Language = static_cast<std::uint8_t>(Line - 1);
+      if (Line >= 1 && Line <= pages::OfferedLanguages()) Language = static_cast<std::uint8_t>(Line - 1);
       break;
     case mpExitConfirm:
       if (Line == 2) StartExitSlidesOrQuit(false);

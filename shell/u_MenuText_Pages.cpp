@@ -170,8 +170,7 @@ void SystemPage() {
   BackToMainText(1);
   BackText(2);
   const bool languages = LanguageCount > 1;
-  // The action entry has room for one digit: nine languages at most.
-  const int shown = std::min<int>(LanguageCount, 9);
+  const int shown = pages::OfferedLanguages();
   if (languages) {
     const std::string name = MenuText.GetItemText(30);
     SetText(3, "LANGUAGE: " + name, "SPRACHE: " + name);

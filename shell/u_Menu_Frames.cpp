@@ -75,8 +75,6 @@ void PlayTransitionSound() {
   if (screen::TransitionKind != 0 && fx != nullptr) PlayMenuSound(fx->Sound);
 }
 
-void ClearClicks() { MouseState.LeftClick = MouseState.RightClick = MouseState.MiddleClick = 0; }
-
 void ShowSlide(std::uint8_t n) {
   const TSlideTransition t = SlideTransition(n, ClosedFromWindow != 0);
   if (auto* fx = Effects()) fx->Start(SlidePicture(n, Language), t.Kind, t.Duration, t.Sound, false);
@@ -164,7 +162,7 @@ void TMenu::SkipSlideOnInput() {
   const bool spaceHeld = KeyDown(kKeySpace) && KeyHit[kKeySpace] == 0;
   if (click || escapeHeld || spaceHeld) SlideDueTick = FrameTick;
   // One click brings one slide forward: it is used up here.
-  if (click) ClearClicks();
+  if (click) MouseState.ClearClicks();
 }
 
 void TMenu::ExitSlideFrame() {
@@ -176,7 +174,7 @@ void TMenu::ExitSlideFrame() {
     const bool ended = fx != nullptr && (ExitSlideCount == 2 ? fx->Render(1, 1, 1) : fx->Render(0, 0, 1));
     if (ended) DrawBackground();
     EndBatch();
-    ClearClicks();
+    MouseState.ClearClicks();
     return;
   }
   DrawBackground();

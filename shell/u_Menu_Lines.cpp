@@ -181,9 +181,7 @@ void TMenu::HandleClicks() {
       MenuText.BuildPage(CurrentPage != before);
     }
   }
-  MouseState.LeftClick = 0;
-  MouseState.RightClick = 0;
-  MouseState.MiddleClick = 0;
+  MouseState.ClearClicks();
 }
 
 }  // namespace shell

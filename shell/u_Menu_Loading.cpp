@@ -10,6 +10,7 @@
 #include "platform/checked.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
+#include "platform/program_end.h"
 #include "screen/u_Effects.h"
 #include "screen/u_FontSet.h"
 #include "shell/u_Leave.h"
@@ -79,8 +80,9 @@ void ShowFirstPage() {
 }
 
 void LoadFontSetOrEnd() {
-  if (LoadFontSetOrFirst()) return;
-  std::fputs("quentara: no font set of FONTS.TXT could be loaded\n", stderr);
+  std::string problem;
+  if (LoadFontSetOrFirst(&problem)) return;
+  platform::NoteOnStderr("no font set of FONTS.TXT could be loaded: " + problem);
   platform::ShowMessageBox("The font set could not be loaded.\r\n\r\nProgram terminates...", ProductTitle,
                            platform::MB_OK | platform::MB_ICONERROR);
   if (engine::Engine != nullptr) engine::Engine->RequestQuit();
@@ -98,9 +100,17 @@ std::optional<TCoverRect> LoadingCover(std::uint8_t p, float scaleX, float scale
                     static_cast<std::int32_t>(platform::Round(kBarHeight * scaleY))};
 }
 
-bool LoadFontSetOrFirst() {
-  if (screen::LoadFontSet(FontIndex)) return true;
-  return FontIndex != 0 && screen::LoadFontSet(0);
+bool LoadFontSetOrFirst(std::string* problem) {
+  const std::uint8_t wanted = FontIndex;
+  std::string chosen;
+  if (screen::LoadFontSet(wanted, &chosen)) return true;
+  std::string first;
+  if (wanted != 0 && screen::LoadFontSet(0, &first)) {
+    platform::NoteOnStderr("font set " + std::to_string(wanted + 1) + " not loaded, the first set used: " + chosen);
+    return true;
+  }
+  if (problem != nullptr) *problem = first.empty() || first == chosen ? chosen : chosen + "; " + first;
+  return false;
 }
 
 void RunLoadStep(std::uint8_t p) {

@@ -4,6 +4,7 @@
 // its menu offers. The list files are data we ship; a malformed number there
 // is an error for the top-level handler.
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/kw_engine.h"
@@ -51,7 +52,7 @@ std::int64_t StrictValue(const TStringList& list, std::size_t line, std::string_
   const std::string where(fileName);
   if (line >= list.size()) throw platform::GameError("line missing", where, static_cast<int>(line) + 1);
   const auto value = hex ? platform::ParseIntegerOrHex(list[line]) : platform::ParseInteger(list[line]);
-  if (!value) throw platform::GameError("'" + list[line] + "' is not an integer", where, static_cast<int>(line) + 1);
+  if (!value) throw platform::GameError("not an integer: " + platform::QuoteValue(list[line]), where, static_cast<int>(line) + 1);
   if (*value < lo || *value > hi) {
     throw platform::GameError("value " + std::to_string(*value) + " outside " + std::to_string(lo) + ".." +
                                   std::to_string(hi),
@@ -83,25 +84,38 @@ void ReadSplashList() {
   HoldLastSlide = platform::UpperAscii(list[3]) == "TRUE" ? 1 : 0;
 }
 
+// A repair of the settings file on stderr: the line (counted from 1), what
+// was wrong and what was done.
+void NoteSettingsRepair(std::size_t line, std::string_view what) {
+  platform::NoteOnStderr(std::string(kSettingsFile) + ", line " + std::to_string(line + 1) + ": " +
+                         std::string(what));
+}
+
 // The settings file's value on a line: the first-start value when the line is
 // missing or no number, clamped to lo..hi. Notes each repair on stderr.
 class SettingsReader {
  public:
   explicit SettingsReader(TStringList lines) : lines_(std::move(lines)) {}
 
-  std::int64_t Value(std::size_t line, std::int64_t lo, std::int64_t hi, std::int64_t fallback) const {
+  // The number on a line; nothing (and a note) when it is missing or no number.
+  std::optional<std::int64_t> Number(std::size_t line, std::int64_t fallback) const {
+    const std::string firstStart = ", first-start value " + std::to_string(fallback) + " used";
     if (line >= lines_.size()) {
-      Note(line, "missing");
-      return fallback;
+      NoteSettingsRepair(line, "missing" + firstStart);
+      return std::nullopt;
     }
     const auto value = platform::ParseInteger(lines_[line]);
-    if (!value) {
-      Note(line, "not a number");
-      return fallback;
-    }
+    if (!value) NoteSettingsRepair(line, "not a number: " + platform::QuoteValue(lines_[line]) + firstStart);
+    return value;
+  }
+  std::int64_t Value(std::size_t line, std::int64_t lo, std::int64_t hi, std::int64_t fallback) const {
+    const auto value = Number(line, fallback);
+    if (!value) return fallback;
     if (*value < lo || *value > hi) {
-      Note(line, "out of range");
-      return std::clamp(*value, lo, hi);
+      const std::int64_t clamped = std::clamp(*value, lo, hi);
+      NoteSettingsRepair(line, std::to_string(*value) + " is outside " + std::to_string(lo) + ".." +
+                                   std::to_string(hi) + ", clamped to " + std::to_string(clamped));
+      return clamped;
     }
     return *value;
   }
@@ -109,10 +123,6 @@ class SettingsReader {
   const std::string& Line(std::size_t line) const { return lines_.at(line); }
 
  private:
-  static void Note(std::size_t line, std::string_view what) {
-    platform::NoteOnStderr(std::string(kSettingsFile) + ", line " + std::to_string(line + 1) + ": " +
-                           std::string(what) + ", first-start value used");
-  }
   TStringList lines_;
 };
 
@@ -131,6 +141,13 @@ std::uint8_t ParseWidescreen(const std::string& text) {
 }
 
 std::string LastChars(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(s.size() - n); }
+
+// The start-up mode as a note names it.
+std::string ModeDescription() {
+  const std::string size = std::to_string(DisplaySetup.StartupWidth) + " x " + std::to_string(DisplaySetup.StartupHeight);
+  if (DisplaySetup.StartupFullscreen == 0) return "a window of " + size;
+  return size + " full screen at " + std::to_string(DisplaySetup.StartupDepth) + " bits";
+}
 
 }  // namespace
 
@@ -178,8 +195,14 @@ void TMenu::ReadListFiles() {
 
   LanguageCount = CountListFile(kLangsFile, 1);
   if (LanguageCount == 0) LanguageCount = 1;
-  // The language came from the settings file before the languages were known.
-  Language = static_cast<std::uint8_t>(std::min<int>(Language, TopOf(LanguageCount)));
+  // The language came from the settings file or the command line before the
+  // languages were known: one the list does not hold gives the first start's.
+  if (Language >= LanguageCount) {
+    platform::NoteOnStderr("language " + std::to_string(Language) + " is not among the " +
+                           std::to_string(LanguageCount) + " of " + std::string(kLangsFile) +
+                           ", first-start language 0 used");
+    Language = 0;
+  }
   MusicTrackCount = static_cast<std::uint8_t>(CountListFile(kMusicFile, 0) / LanguageCount);
   DetailLevelCount = static_cast<std::uint8_t>(CountListFile(kMeshesFile, 0) / LanguageCount);
   TextureQualityCount = static_cast<std::uint8_t>(CountListFile(kTexturesFile, 0) / LanguageCount);
@@ -236,7 +259,16 @@ void TMenu::ReadSettings() {
   FontIndex = get(9, 0, TopOf(FontCount), FontIndex);
   Brightness = static_cast<std::int8_t>(file.Value(10, kMinBrightness, kMaxBrightness, Brightness));
   if (engine::Engine != nullptr) engine::Engine->SetBrightness(Brightness * 18);
-  MachineIndex = get(11, 0, TopOf(MachineList.size()), MachineIndex);
+  // A machine that is gone (its file removed) gives the first one, as loading
+  // the selected machine would.
+  const auto machine = file.Number(11, MachineIndex);
+  if (machine && (*machine < 0 || static_cast<std::uint64_t>(*machine) >= MachineList.size())) {
+    NoteSettingsRepair(11, "machine " + std::to_string(*machine) + " is not among the " +
+                               std::to_string(MachineList.size()) + " machines, the first machine selected");
+    MachineIndex = 0;
+  } else if (machine) {
+    MachineIndex = static_cast<std::uint8_t>(*machine);
+  }
   if (file.Has(12)) WidescreenFix = ParseWidescreen(file.Line(12));
   if (SoundDeviceOk == 0) MusicMode = 0;
   if (WidescreenFix != 0 && engine::Engine != nullptr && engine::Engine->Fullscreen && engine::Camera != nullptr &&
@@ -287,15 +319,22 @@ void TMenu::SaveSettingsOnExit() { WriteSettings(); }
 
 void TMenu::ChooseStartupMode() {
   std::string mode(kDefaultModeString);
+  bool fromFile = false;
   Language = 0;
   if (platform::FileExists(kSettingsFile)) {
     const SettingsReader file(LoadList(kSettingsFile));
     if (file.Has(0)) {
       mode = file.Line(0);
+      fromFile = true;
     } else {
-      platform::NoteOnStderr(std::string(kSettingsFile) + ", line 1: missing, first-start value used");
+      NoteSettingsRepair(0, "missing, first-start mode " + std::string(kDefaultModeString) + " used");
     }
-    Language = static_cast<std::uint8_t>(file.Value(1, 0, 255, 0));
+    const auto language = file.Number(1, 0);
+    if (language && (*language < 0 || *language > 255)) {
+      NoteSettingsRepair(1, "language " + std::to_string(*language) + " is outside 0..255, first-start language 0 used");
+    } else if (language) {
+      Language = static_cast<std::uint8_t>(*language);
+    }
     // Any trouble with the anti-alias level gives 0, without a note.
     const auto level = file.Has(13) ? platform::ParseInteger(file.Line(13)) : std::nullopt;
     AntiAliasCaps.ActiveLevel = level && *level >= 0 && *level <= 16 ? static_cast<std::uint8_t>(*level) : 0;
@@ -306,7 +345,10 @@ void TMenu::ChooseStartupMode() {
     if (arg == "-E") Language = 0;
     if (arg == "-G") Language = 1;
   }
-  ChooseModeFromList(mode);
+  if (!ChooseModeFromList(mode) && fromFile) {
+    NoteSettingsRepair(0, "display mode " + platform::QuoteValue(mode) + " is not offered, " +
+                              ModeDescription() + " used");
+  }
   ReadDefaultResolution();
 }
 

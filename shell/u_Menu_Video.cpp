@@ -26,7 +26,7 @@ TModeKey SplitModeString(std::string_view modeString) {
   return TModeKey{field(0, 2), field(2, 4), field(6, 4)};
 }
 
-void ChooseModeFromList(std::string modeString) {
+bool ChooseModeFromList(std::string modeString) {
   const auto& list = ResolutionList;
   const auto key = std::string_view(modeString).substr(0, 10);
   std::ptrdiff_t chosen = -1;
@@ -35,7 +35,8 @@ void ChooseModeFromList(std::string modeString) {
       chosen = static_cast<std::ptrdiff_t>(i);
     }
   }
-  if (chosen < 0) {
+  const bool offered = chosen >= 0;
+  if (!offered) {
     const auto isWindow = [](const std::string& e) { return e.rfind("99", 0) == 0; };
     auto it = std::find_if_not(list.begin(), list.end(), isWindow);
     if (it == list.end()) it = std::find_if(list.begin(), list.end(), isWindow);
@@ -57,6 +58,7 @@ void ChooseModeFromList(std::string modeString) {
   }
   DisplaySetup.StartupWidth = platform::CheckedNarrow<std::uint16_t>(mode.Width, "start-up width");
   DisplaySetup.StartupHeight = platform::CheckedNarrow<std::uint16_t>(mode.Height, "start-up height");
+  return offered;
 }
 
 std::int32_t CentredOrigin(std::int32_t desktop, std::int32_t size) { return std::max(0, (desktop - size) / 2); }

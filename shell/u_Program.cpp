@@ -91,14 +91,11 @@ void ConfigureEngine(engine::TKWEngine& e) {
   e.OnClose = AppOnClose;
 }
 
-// Keeps the active anti-alias level usable in the start-up mode.
-void FitActiveAntiAliasLevel(const engine::TKWEngine& e) {
-  const auto& row = e.Fullscreen ? AntiAliasCaps.FullscreenLevels : AntiAliasCaps.WindowedLevels;
-  if (!row[1]) {
-    AntiAliasCaps.ActiveLevel = 0;
-  } else if (AntiAliasCaps.ActiveLevel >= row.size() || !row[AntiAliasCaps.ActiveLevel]) {
-    CheckSystem.ClampAntiAliasLevel();
-  }
+// The end through the shut-down: the settings are written, the loop ends
+// after the message or frame in hand.
+void EndThroughShutdown(engine::TKWEngine& e) {
+  ShutdownCleanup();
+  e.RequestQuit();
 }
 
 }  // namespace
@@ -137,7 +134,7 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
   ConfigureEngine(*engine);
   if (engine::Failed(engine->Init())) platform::EndProgram("the graphics could not be started", kExitEngineFailed);
   CheckSystem.ReadMultisampleCaps();
-  FitActiveAntiAliasLevel(*engine);
+  CheckSystem.FitActiveAntiAliasLevel();
   CheckSystem.ReadMaxTextureSize();
 
   engine::MusicEngine = std::make_unique<engine::TKWMusicEngine>();
@@ -182,10 +179,7 @@ void AppOnRender() {
   }
   if (Brightness != 0) e.DrawBrightnessOverlay();
   TraceChanges();
-  if (QuitRequested == 1) {
-    ShutdownCleanup();
-    e.RequestQuit();
-  }
+  if (QuitRequested == 1) EndThroughShutdown(e);
 }
 
 void AppOnRestoreDeviceObjects() {
@@ -226,6 +220,15 @@ void AppOnMouseMove(engine::TShiftState /*Shift*/, int X, int Y) {
 void AppOnClose(bool& CanClose) {
   CanClose = false;
   CloseFromWindow();
+  // A window in the background (or one whose device waits for a reset)
+  // renders no frames: neither the exit slides nor the frame's look at
+  // QuitRequested would ever come, so the program ends here, slides skipped.
+  engine::TKWEngine* e = engine::Engine;
+  if (e != nullptr && !(e->Active && e->Ready)) {
+    QuitRequested = 1;
+    TraceChanges();
+    EndThroughShutdown(*e);
+  }
 }
 
 void ShutdownCleanup() {

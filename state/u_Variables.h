@@ -57,6 +57,8 @@ struct TMouseState {
   std::uint8_t MiddleDown = 0;
   std::uint8_t RightDown = 0;
   std::uint32_t CursorColour = 0;  // ARGB of the menu cursor
+
+  void ClearClicks() { LeftClick = MiddleClick = RightClick = 0; }
 };
 
 struct TDisplaySetup {

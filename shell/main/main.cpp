@@ -5,9 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages.h"
+#include "shell/u_CommandLine.h"
 #include "shell/u_Program.h"
 
 int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // --help and unknown parameters end here, before any window opens.
+  if (const auto status = shell::CheckCommandLine(args, stdout, stderr)) return *status;
+  // SIGTERM, SIGINT and SIGHUP are closes of the window; SDL keeps its hands off.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  const platform::TCloseSignals closeSignals;
   std::filesystem::path folder;
   if (char* base = SDL_GetBasePath()) {
     folder = base;
@@ -16,6 +24,5 @@ int main(int argc, char** argv) {
     std::error_code ec;
     folder = std::filesystem::canonical("/proc/self/exe", ec).parent_path();
   }
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return shell::RunProgram(folder, args);
 }

@@ -20,12 +20,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// Layout points (800 x 600 reference) of the lines the tests click: the
-// middle of a centred line whose row is y.
-constexpr double kCentre = 400;
-constexpr double Big(double row) { return row + 20; }    // font 0
-constexpr double Small(double row) { return row + 12; }  // font 1
-
 class Game {
  public:
   explicit Game(const ProgramCopy& copy) : process(copy), window() {}

@@ -200,6 +200,10 @@ void GameProcess::Kill9() {
   }
 }
 
+void GameProcess::Signal(int signal) const {
+  if (pid_ > 0 && !status_) ::kill(pid_, signal);
+}
+
 std::string GameProcess::Stderr() const { return ReadAll(stderr_); }
 
 GameWindow::GameWindow(const std::string& title, std::chrono::milliseconds timeout) : display_(XOpenDisplay(nullptr)) {
@@ -272,6 +276,12 @@ void GameWindow::RequestClose() const {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, window_, False, NoEventMask, &e);
   XFlush(d);
+}
+
+void GameWindow::TakeFocus() const {
+  if (window_ == 0) return;
+  XSetInputFocus(Dpy(display_), window_, RevertToParent, CurrentTime);
+  XSync(Dpy(display_), False);
 }
 
 std::vector<std::uint32_t> GameWindow::Screenshot(const std::string& name) const {

@@ -62,6 +62,8 @@ class GameProcess {
   // Waits for the process to end; the exit status, or nothing on timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
   void Kill9();
+  // Sends the signal to the game (SIGTERM, SIGHUP...).
+  void Signal(int signal) const;
   bool Running();
   std::string Stderr() const;
 
@@ -100,6 +102,8 @@ class GameWindow {
   void KeyUp(const std::string& key) const;
   // Sends WM_DELETE_WINDOW, as a window manager's close button does.
   void RequestClose() const;
+  // Gives the window the keyboard focus, as a click on it under a window manager does.
+  void TakeFocus() const;
   // The window's pixels as 0xAARRGGBB, written to a PNG in the build tree's
   // screenshots/e2e folder.
   std::vector<std::uint32_t> Screenshot(const std::string& name) const;
@@ -108,6 +112,12 @@ class GameWindow {
   void* display_ = nullptr;  // Display*
   unsigned long window_ = 0;  // Window
 };
+
+// Layout points (800 x 600 reference) of the lines the tests click: the
+// middle of a centred line whose row is y.
+constexpr double kCentre = 400;
+constexpr double Big(double row) { return row + 20; }    // font 0
+constexpr double Small(double row) { return row + 12; }  // font 1
 
 // Runs a shell command; its exit status.
 int Run(const std::string& command);

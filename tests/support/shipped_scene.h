@@ -1,7 +1,8 @@
 // A fixture for display tests of the shipped machines: the built data set as
 // the working folder, the OpenGL device in a 1024 x 768 window, the engine
 // and the game camera; Shot draws one frame of the machine scene and
-// captures it. Tests skip without a display.
+// captures it. UseScreen draws at another back-buffer size (as a smaller
+// display mode does). Tests skip without a display.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,12 +33,7 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
     ResetGameState();
-    engine_ = std::make_unique<engine::TKWEngine>();
-    ASSERT_EQ(window_->CreateDevice(engine_->Device, kW, kH), platform::D3D_OK);
-    engine::Camera = std::make_unique<engine::TCamera>(engine_->Device);
-    engine::Camera->SetProjection(platform::D3DX_PI / 4, static_cast<float>(kW) / kH, 1, 1000);
-    engine_->RestoreDeviceObjects();
-    engine_->ElapsedTime = 0.02f;
+    UseScreen(kW, kH);
   }
   void TearDown() override {
     ResetGameState();
@@ -45,6 +41,21 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {
     engine_.reset();
     if (!previous_.empty()) std::filesystem::current_path(previous_);
     shell::GameMode = shell::gmPlay;
+  }
+
+  // A fresh engine and device with a back buffer of width x height and the
+  // game's projection for it; the machine is to be loaded afterwards.
+  void UseScreen(platform::UINT width, platform::UINT height) {
+    engine::Camera.reset();
+    engine_.reset();
+    width_ = width;
+    height_ = height;
+    engine_ = std::make_unique<engine::TKWEngine>();
+    ASSERT_EQ(window_->CreateDevice(engine_->Device, width, height), platform::D3D_OK);
+    engine::Camera = std::make_unique<engine::TCamera>(engine_->Device);
+    engine::Camera->SetProjection(platform::D3DX_PI / 4, static_cast<float>(width) / static_cast<float>(height), 30, 1700);
+    engine_->RestoreDeviceObjects();
+    engine_->ElapsedTime = 0.02f;
   }
 
   // One frame of the machine scene; written as screenshots/<name>.png unless name is empty.
@@ -60,15 +71,16 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {
   }
 
   // Where a point of the machine lands on the screen.
-  static void Project(float x, float y, float z, int& px, int& py) {
+  void Project(float x, float y, float z, int& px, int& py) const {
     const auto ndc = platform::D3DXVec3TransformCoord({x, y, z}, engine::Camera->View * engine::Camera->Projection);
-    px = static_cast<int>((ndc.x + 1) / 2 * kW);
-    py = static_cast<int>((1 - ndc.y) / 2 * kH);
+    px = static_cast<int>((ndc.x + 1) / 2 * static_cast<float>(width_));
+    py = static_cast<int>((1 - ndc.y) / 2 * static_cast<float>(height_));
   }
 
   inline static std::unique_ptr<GlTestWindow> window_;
   std::unique_ptr<engine::TKWEngine> engine_;
   std::filesystem::path previous_;
+  platform::UINT width_ = kW, height_ = kH;
 };
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/u_Encrypt.h"
+#include "game/u_LeaveGame.h"
 #include "game/u_MachineDef.h"
 #include "game/u_MachineFiles.h"
 #include "game/u_MainGame.h"
@@ -68,6 +69,13 @@ class GameFrame : public ::testing::Test {
     s.SpecialLampLit.fill(0);
     MainGame.LoadSaveMachineState(false);
     s = keep;
+  }
+  // Start over a fresh machine folder holding a state with credit 1234; its bytes.
+  std::optional<std::string> StartOverAStoredState(const char* machine, std::uint8_t mode, std::uint8_t page) {
+    Start(machine, mode, page);
+    std::filesystem::remove_all("MACHINES");
+    StoreState(1234);
+    return FileBytes(".CFG");
   }
   // A probe for the play tick: state 0 with its deadline passed moves on.
   static void ArmTickProbe() {
@@ -397,10 +405,7 @@ TEST_F(GameFrame, EscByMode) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Start(c.machine, c.mode, c.page);
-    std::filesystem::remove_all("MACHINES");
-    StoreState(1234);
-    const auto before = FileBytes(".CFG");
+    const auto before = StartOverAStoredState(c.machine, c.mode, c.page);
     auto& s = MachineState;
     if (c.cheats) {
       platform::WriteFileAtomic(Path(".cht"), platform::AsBytes(std::string("4321\r\n0\r\nFFFFFFFFFFFF\r\n") +
@@ -428,6 +433,66 @@ TEST_F(GameFrame, EscByMode) {
     EXPECT_EQ(s.CheatActive, c.cheats ? 1 : 0);
     if (!c.cheats) {
       EXPECT_EQ(s.SpecialLampLit[3], c.stateWritten ? 1 : 0);
+    }
+  }
+}
+
+// The BACK lines and the close go through the same leave routine as ESC; each
+// way out keeps what its mode keeps.
+TEST_F(GameFrame, EveryWayOutByModeSavesReadsOrLeavesTheStateAndKeepsABeatenHiscore) {
+  using enum TStateFile;
+  struct Case {
+    const char* name;
+    const char* machine;
+    std::uint8_t mode, page;
+    TWayOut way;
+    bool competition, beaten;
+    TStateFile state;
+    const char* hiscoreFile;  // written when beaten
+    std::uint8_t pageAfter;
+  };
+  constexpr std::uint8_t kChooser = shell::mpMachineChooser;
+  const Case cases[] = {
+      {"close in free play", "CROWN.txt", shell::gmPlay, shell::mpGameStart, TWayOut::Close, false, true, Saved, ".SHI", kChooser},
+      {"close in a competition", "COMET.txt", shell::gmPlay, shell::mpGameStart, TWayOut::Close, true, true, ReadBack, ".HI", kChooser},
+      {"close in the calculation", "COMET.txt", shell::gmLikelihood, shell::mpLikelihoodRun, TWayOut::Close, false, false, Saved, nullptr, kChooser},
+      {"BACK from the calculation", "COMET.txt", shell::gmLikelihood, shell::mpLikelihoodSetup, TWayOut::BackLine, false, false, Untouched, nullptr, shell::mpLikelihoodSetup},
+      {"close in the simulation", "COMET.txt", shell::gmSimulation, shell::mpSimulation, TWayOut::Close, false, false, Untouched, nullptr, kChooser},
+      {"BACK from the simulation", "COMET.txt", shell::gmSimulation, shell::mpSimulation, TWayOut::BackLine, false, false, ReadBack, nullptr, shell::mpSimulation},
+      {"close during the exit slides", "CROWN.txt", shell::gmExitSlides, 0, TWayOut::Close, false, false, Untouched, nullptr, kChooser},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = StartOverAStoredState(c.machine, c.mode, c.page);
+    auto& s = MachineState;
+    s.Credit = s.CreditTarget = 77;
+    s.PlayState = 3;
+    CompetitionMode = c.competition ? 1 : 0;
+    CompetitionNewHiscore = c.beaten && c.competition ? 1 : 0;
+    CompetitionPoints = 9100;
+    NewBestBalance = c.beaten && !c.competition ? 1 : 0;
+    BestBalance = 5000;
+    LeaveGame(c.way);
+    EXPECT_EQ(shell::GameMode, shell::gmMenu);
+    EXPECT_EQ(shell::CurrentPage, c.pageAfter);
+    EXPECT_FALSE(f->Called("BuildPage 49")) << "the click pass or the exit slides build the next page";
+    EXPECT_EQ(s.PlayState, c.mode == shell::gmExitSlides ? 3 : 0) << "the running game is settled";
+    EXPECT_EQ(s.Credit, c.state == ReadBack ? 1234 : 77);
+    if (c.state == Saved) {
+      platform::TStringList lines;
+      engine::Encryptor.LoadList(Path(".CFG"), engine::kModeUnscramble, lines, engine::FileKey, false, true);
+      EXPECT_EQ(lines.at(0), "77");
+    } else {
+      EXPECT_EQ(FileBytes(".CFG"), before);
+    }
+    if (c.hiscoreFile == nullptr) {
+      EXPECT_FALSE(FileBytes(".HI").has_value());
+      EXPECT_FALSE(FileBytes(".SHI").has_value());
+    } else {
+      ASSERT_TRUE(FileBytes(c.hiscoreFile).has_value()) << "the beaten hiscore was dropped";
+      platform::TStringList lines;
+      engine::Encryptor.LoadList(Path(c.hiscoreFile), engine::kModeUnscramble, lines, engine::FileKey, false, true);
+      EXPECT_EQ(lines.at(c.competition ? 2 : 0), c.competition ? "9100" : "5000");
     }
   }
 }

@@ -168,8 +168,7 @@ std::vector<Region> LadderRegions(const tools::art::Machine& m) {
   const int count = m.def.LadderStepCount;
   for (int i = 0; i < count; ++i)
     for (const bool lit : {false, true}) {
-      const auto w = tools::atlas::LadderWindow(m.def.LadderLampWindow, i, count / 2, lit);
-      out.push_back(tools::atlas::FromWindow(lit ? "ladder lit" : "ladder unlit", w.su, w.sv, w.ou, w.ov));
+      out.push_back(tools::atlas::LampColumnRegion(lit ? "ladder lit" : "ladder unlit", m.def.LadderLampWindow, i, count / 2, lit));
     }
   return out;
 }
@@ -345,7 +344,7 @@ TEST_F(MachineArt, ClickablePartsFaceTheGameCamera) {
         {"EINWURF", {c.CoinSlotX[0], c.CoinSlotY[0], c.CoinSlotZ[0]}},
         {"CASHOUT", {c.CashOutX[0], c.CashOutY[0], c.CashOutZ[0]}, false, away},
         {"CASHOUT", {c.CashOutX[0], c.CashOutY[0], c.CashOutZ[0]}, false, -away},
-        {"HEBEL", {61, 31, 8}, true},
+        {"HEBEL", {71.5f, 35, 8}, true},  // the knob, leaning out from the hub
         {"SPWALZE", {c.ReelX[1], c.ReelY[1], c.ReelZ[1]}}}},
       {"COMET",
        {{"TASTER", {d.ButtonX[0], d.ButtonY[0], d.ButtonZ}}, {"TASTER", {d.ButtonX[2], d.ButtonY[2], d.ButtonZ}},

@@ -1,7 +1,9 @@
 // The message queue: posted and system messages in order, window timers that
 // fire only when nothing else waits, wake a waiting loop and never pile up.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <csignal>
 #include <vector>
 
 #include "platform/message_box.h"
@@ -78,6 +80,88 @@ TEST_F(QueueFixture, ScriptedEventsArriveAtTheirTimeAndAnEmptyScriptEndsTheRun) 
   EXPECT_EQ(clock.TickMs(), 1000);
   EXPECT_FALSE(queue.Get(m));  // nothing more can come
   EXPECT_EQ(m.WParam, 99u);
+}
+
+// ---- The desktop's requests to end -------------------------------------------
+
+volatile std::sig_atomic_t handledBefore = 0;
+extern "C" void HandlerBefore(int) { handledBefore = 1; }
+
+// HandlerBefore for the signal while it lives, then what was there.
+class HandlerBeforeFor {
+ public:
+  explicit HandlerBeforeFor(int signal) : signal_(signal) {
+    struct sigaction mine {};
+    mine.sa_handler = HandlerBefore;
+    sigemptyset(&mine.sa_mask);
+    sigaction(signal_, &mine, &saved_);
+    handledBefore = 0;
+  }
+  ~HandlerBeforeFor() { sigaction(signal_, &saved_, nullptr); }
+  HandlerBeforeFor(const HandlerBeforeFor&) = delete;
+  HandlerBeforeFor& operator=(const HandlerBeforeFor&) = delete;
+
+ private:
+  int signal_;
+  struct sigaction saved_ {};
+};
+
+TEST_F(QueueFixture, TermIntAndHupArriveAsClosesWhileCaughtAndTheHandlersBeforeComeBack) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const HandlerBeforeFor before(signal);
+    {
+      const TCloseSignals closeSignals;
+      ASSERT_EQ(::raise(signal), 0);
+      ASSERT_EQ(::raise(signal), 0);
+      TMsg m;
+      for (int close = 0; close < 2; ++close) {  // a second close brings the next exit slide
+        ASSERT_TRUE(queue.Peek(m, true));
+        EXPECT_EQ(m.Message, WM_CLOSE);
+      }
+      EXPECT_FALSE(queue.Peek(m, true));
+      EXPECT_EQ(handledBefore, 0);
+    }
+    ASSERT_EQ(::raise(signal), 0);
+    EXPECT_EQ(handledBefore, 1) << "the handler from before is not back";
+  }
+}
+
+// A caught signal does not wake the wait for system events: the wait is
+// kept short, even with the next timer far off.
+class SignalInTheWait final : public IEventSource {
+ public:
+  explicit SignalInTheWait(FakeClock& clock) : clock_(clock) {}
+  void Pump(TMessageQueue& queue) override {
+    if (waits.size() > 3) queue.PostQuit(1);  // the close never came
+  }
+  void Wait(std::int64_t timeoutMs) override {
+    waits.push_back(timeoutMs);
+    if (waits.size() == 1) ::raise(SIGHUP);
+    clock_.Advance(timeoutMs < 0 ? 60'000 : timeoutMs);
+  }
+  std::vector<std::int64_t> waits;
+
+ private:
+  FakeClock& clock_;
+};
+
+TEST(CloseSignals, AWaitLooksForACaughtSignalAgainWithinAQuarterSecond) {
+  FakeClock clock;
+  SignalInTheWait source(clock);
+  const HandlerBeforeFor before(SIGHUP);  // a SIGHUP that is not caught ends no test
+  for (const bool timer : {false, true}) {
+    SCOPED_TRACE(timer ? "a timer due in 10 s" : "no timer");
+    TMessageQueue queue;
+    queue.SetEventSource(&source);
+    if (timer) queue.SetTimer(1, 10'000, nullptr);
+    source.waits.clear();
+    const TCloseSignals closeSignals;
+    TMsg m;
+    ASSERT_TRUE(queue.Get(m));
+    EXPECT_EQ(m.Message, WM_CLOSE);
+    EXPECT_EQ(source.waits, (std::vector<std::int64_t>{kCloseSignalCheckMs}));
+  }
 }
 
 TEST(MouseMessages, PositionsPackAndHeadlessWindowClampsToTheClientArea) {

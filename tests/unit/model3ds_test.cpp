@@ -464,17 +464,20 @@ TEST_F(ModelTest, LoadsThatFail) {
   struct Case {
     const char* what;
     std::function<void(T3DModel&)> spoil;
+    const char* problem;  // what a note on the file says
   };
   const Case cases[] = {
-      {"zero scale on the root: every object left out", [](T3DModel& s) { s.Objects[0].ScaleKeys[0].Value = {1, 0, 1}; }},
+      {"zero scale on the root: every object left out", [](T3DModel& s) { s.Objects[0].ScaleKeys[0].Value = {1, 0, 1}; },
+       "no object of the scene can be drawn"},
       {"object without triangles", [](T3DModel& s) {
          s.Objects[1].Faces.clear();
          s.Objects[1].FaceCount = 0;
-       }},
+         s.Objects[1].Name = "LID\x07";
+       }, "object \"LID\\x07\" has no triangles"},
       {"no objects", [](T3DModel& s) {
          s.Objects.clear();
          s.ObjectCount = 0;
-       }},
+       }, "the scene holds no object"},
   };
   for (const Case& c : cases) {
     T3DModel scene = SceneOf({FacingSquare(0), FacingSquare(0, 0)});
@@ -483,6 +486,7 @@ TEST_F(ModelTest, LoadsThatFail) {
     EXPECT_TRUE(platform::FAILED(model.BuildFromScene(scene, false))) << c.what;
     EXPECT_FALSE(model.Loaded) << c.what;
     EXPECT_TRUE(model.Objects.empty()) << c.what;
+    EXPECT_EQ(model.LoadProblem, c.problem);
   }
   TModelHostValues noDevice;
   TKWModel model(noDevice);
@@ -878,8 +882,21 @@ TEST_F(ModelTest, MeshFilesOfTheDataToolLoadFromFile) {
   TKWModel model(host_);
   EXPECT_EQ(model.LoadFromFile(path, kModeUnscramble, 1234567, false, true, false), platform::S_OK);
   EXPECT_EQ(model.ObjectCount, 2);
+  // A file that is no scene (here: unscrambled with the wrong key) is left
+  // out with one line naming it and the reason.
   TKWModel wrongKey(host_);
+  ForgetNotedFiles();  // no engine here forgets what an earlier test noted
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(wrongKey.LoadFromFile(path, kModeUnscramble, 7654321, false, true, false), platform::E_FAIL);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("quentara: MESHES\\TEST\\HEBEL.R7M: chunk 0x", 0), 0u) << err;
+  EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+  EXPECT_NE(err.find(" longer than its parent or the data, left out\n"), std::string::npos) << err;
+  // A good file says nothing.
+  TKWModel again(host_);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(again.LoadFromFile(path, kModeUnscramble, 1234567, false, true, false), platform::S_OK);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   TKWModel missing(host_);
   EXPECT_THROW(missing.LoadFromFile("MESHES\\TEST\\NONE.R7M", kModeUnscramble, 1234567, false, true, false),
                platform::FileError);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/u_MachineAssets.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
+#include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/recording_audio.h"
@@ -45,11 +47,6 @@ using namespace shell;
 namespace fs = std::filesystem;
 
 constexpr std::uint64_t kFrameLimit = 4000;  // a run that has not ended by then is ended with status 77
-
-std::string ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // One run of the whole program in a temporary program folder.
 class WholeProgram : public ::testing::Test {
@@ -230,13 +227,18 @@ TEST_F(WholeProgram, ExitSlidesAfterACloseThenTheEndWithStatusZero) {
 }
 
 // A close of the window while a game runs: the desktop's quit request (SDL's
-// quit event, SIGTERM) arrives as the same close.
+// quit event, SIGTERM, SIGINT, SIGHUP) arrives as the same close. In the
+// background no frame runs, so the program ends at once, slides skipped.
+enum class Window { Active, FocusLost, Minimised };
+
 struct CloseInGameCase {
   const char* name;
   std::uint8_t machine;  // index in the sorted list: 0 COMET (disc), 1 CROWN (lever)
   std::uint8_t page;
   bool competition;
   bool stateWritten;
+  bool beaten;  // a new best balance (lever) or competition hiscore (disc)
+  Window window = Window::Active;
 };
 void PrintTo(const CloseInGameCase& c, std::ostream* os) { *os << c.name; }
 
@@ -244,52 +246,88 @@ class CloseInGame : public WholeProgram, public ::testing::WithParamInterface<Cl
 
 TEST_P(CloseInGame, LeavesTheGameSavesWhatAnEscapeSavesAndEndsWithStatusZero) {
   const CloseInGameCase& c = GetParam();
-  NoExitSlides();
+  const bool background = c.window != Window::Active;
+  if (!background) NoExitSlides();  // in the background the data set's slides are skipped
   SelectMachineAtLoading(c.machine);
-  const std::string machine = c.machine == 0 ? "COMET" : "CROWN";
-  const fs::path stateFile = Datas() / "MACHINES" / (machine + ".CFG");
-  const fs::path hiscoreFile = Datas() / "MACHINES" / (machine + (c.machine == 0 ? ".HI" : ".SHI"));
+  const bool lever = c.machine == 1;
+  const std::string machine = lever ? "CROWN" : "COMET";
+  // Game paths: the program keeps DATAS current from its start to its end.
+  const std::string stateFile = "MACHINES\\" + machine + ".CFG";
+  const std::string hiscoreFile = "MACHINES\\" + machine + (lever ? ".SHI" : ".HI");
+  const auto bytes = [](const std::string& gamePath) -> std::optional<std::string> {
+    if (!platform::FileExists(gamePath)) return std::nullopt;
+    return std::string(platform::AsText(platform::ReadWholeFile(gamePath)));
+  };
   std::optional<std::string> stateBefore;
-  bool hiscoreBefore = false;
+  std::optional<std::string> hiscoreBefore;
   std::uint8_t modeInGame = 0;
   int framesInGame = 0;
+  std::uint64_t closeFrame = 0;
   OnceAtMenu(
       [&](std::uint64_t) {
         game::CompetitionMode = c.competition ? 1 : 0;
         EnterPage(c.page);
         modeInGame = GameMode;
       },
-      [&](std::uint64_t) {
+      [&](std::uint64_t frame) {
         if (++framesInGame != 50) return;
         auto& s = game::MachineState;
         s.Credit = s.CreditTarget = 1234;
-        if (fs::exists(stateFile)) stateBefore = ReadBytes(stateFile);
-        hiscoreBefore = fs::exists(hiscoreFile);
+        if (c.beaten && lever) {
+          s.NetResult = game::BestBalance = 98765;
+          game::NewBestBalance = 1;
+        } else if (c.beaten) {
+          game::CompetitionPoints = 4321;
+          game::CompetitionNewHiscore = 1;
+        }
+        stateBefore = bytes(stateFile);
+        hiscoreBefore = bytes(hiscoreFile);
+        if (c.window == Window::FocusLost) platform::MessageQueue().Post(platform::WM_ACTIVATEAPP, 0);
+        if (c.window == Window::Minimised) platform::MessageQueue().Post(platform::WM_SIZE, platform::SIZE_MINIMIZED);
+        closeFrame = frame;
         PostClose();
       });
   EXPECT_EQ(Run(), kExitOk) << err;
   EXPECT_NE(modeInGame, gmMenu);
   EXPECT_EQ(CurrentPage, mpMachineChooser);
-  EXPECT_EQ(GameMode, gmMenu);
-  EXPECT_EQ(fs::exists(hiscoreFile), hiscoreBefore);
+  if (background) {
+    EXPECT_EQ(lastFrame, closeFrame) << "no frame can run in the background";
+  } else {
+    EXPECT_EQ(GameMode, gmMenu);
+  }
+  if (c.beaten) {
+    ASSERT_TRUE(platform::FileExists(hiscoreFile)) << "the close dropped the new hiscore";
+    const auto lines = testsupport::ReadList(hiscoreFile);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lever ? lines[0] : lines.at(2), lever ? "98765" : "4321");
+  } else {
+    EXPECT_EQ(bytes(hiscoreFile), hiscoreBefore);
+  }
   if (c.stateWritten) {
-    const auto lines = testsupport::ReadList("MACHINES\\" + machine + ".CFG");
+    const auto lines = testsupport::ReadList(stateFile);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], "1234");
-  } else if (stateBefore) {
-    EXPECT_EQ(ReadBytes(stateFile), *stateBefore);
   } else {
-    EXPECT_FALSE(fs::exists(stateFile));
+    EXPECT_EQ(bytes(stateFile), stateBefore);
   }
   EXPECT_TRUE(fs::exists(Datas() / "FIRSTINT.CFG"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, CloseInGame,
-    ::testing::Values(CloseInGameCase{"LeverFreePlay", 1, mpGameStart, false, true},
-                      CloseInGameCase{"DiscFreePlay", 0, mpGameStart, false, true},
-                      CloseInGameCase{"DiscCompetition", 0, mpGameStart, true, false},
-                      CloseInGameCase{"Simulation", 0, mpSimulation, false, false}),
+    ::testing::Values(CloseInGameCase{"LeverFreePlay", 1, mpGameStart, false, true, false},
+                      CloseInGameCase{"LeverNewBestBalance", 1, mpGameStart, false, true, true},
+                      CloseInGameCase{"DiscFreePlay", 0, mpGameStart, false, true, false},
+                      CloseInGameCase{"DiscCompetition", 0, mpGameStart, true, false, false},
+                      CloseInGameCase{"DiscCompetitionNewHiscore", 0, mpGameStart, true, false, true},
+                      CloseInGameCase{"Likelihood", 0, mpLikelihoodSetup, false, true, false},
+                      CloseInGameCase{"Simulation", 0, mpSimulation, false, false, false},
+                      CloseInGameCase{"LeverNewBestBalanceInTheBackground", 1, mpGameStart, false, true, true,
+                                      Window::FocusLost},
+                      CloseInGameCase{"LikelihoodMinimised", 0, mpLikelihoodSetup, false, true, false,
+                                      Window::Minimised},
+                      CloseInGameCase{"SimulationInTheBackground", 0, mpSimulation, false, false, false,
+                                      Window::FocusLost}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Starts that cannot go on: a non-zero status, a line on stderr, no settings.
@@ -341,7 +379,97 @@ INSTANTIATE_TEST_SUITE_P(
                           testsupport::WriteList("FONTS.TXT", {"NOSUCH", "NOTHERE"});
                           fs::current_path(before);
                         },
-                        "no font set", std::nullopt}),
+                        "no font set of FONTS.TXT could be loaded: \"FONTS\\NOSUCH.R7P\" is missing", std::nullopt},
+        FailedStartCase{"FileListCountAtTheTopOf64Bits",
+                        [](const fs::path& datas, auto&) {
+                          const fs::path before = fs::current_path();
+                          fs::current_path(datas);
+                          testsupport::WriteList("FILELIST.TXT", {"9223372036854775807"});
+                          fs::current_path(before);
+                        },
+                        "FILELIST.TXT counts 9223372036854775807 files but lists 0", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Damaged data the game goes on without: the run reaches the main menu, ends
+// with status 0 through the shut-down and writes the settings; each damaged
+// file is named once on stderr with what was done about it.
+struct DamagedDataCase {
+  const char* name;
+  std::function<void()> arrange;  // in the data folder
+  std::vector<std::string> onStderr;
+  std::vector<std::pair<std::size_t, std::string>> settingsAfter;  // lines of the FIRSTINT.CFG written at the end
+};
+
+void PrintTo(const DamagedDataCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedData : public WholeProgram, public ::testing::WithParamInterface<DamagedDataCase> {};
+
+TEST_P(DamagedData, IsNamedOnceAndTheGameGoesOn) {
+  const DamagedDataCase& c = GetParam();
+  NoExitSlides();
+  InDatas(c.arrange);
+  OnceAtMenu([](std::uint64_t) { PostClose(); });
+  EXPECT_EQ(Run(), kExitOk) << err;
+  EXPECT_NE(menuFrame, 0u) << err;
+  EXPECT_TRUE(boxes.empty());
+  for (const std::string& line : c.onStderr) {
+    const auto at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "said twice: " << line;
+  }
+  EXPECT_EQ(err.find("\x1B"), std::string::npos);  // no raw control byte reaches the terminal
+  platform::TStringList settings;
+  InDatas([&] { settings = testsupport::ReadList("FIRSTINT.CFG"); });
+  for (const auto& [line, value] : c.settingsAfter) {
+    ASSERT_LT(line, settings.size());
+    EXPECT_EQ(settings[line], value) << "line " << line + 1;
+  }
+}
+
+// A settings file as a player's earlier run leaves it: a window of 800 x 600,
+// German, the second font set, the second machine.
+platform::TStringList SavedSettings() {
+  return {"9908000600", "1", "0", "0", "1", "0", "29", "1", "0", "1", "0", "1", "0", "0"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedData,
+    ::testing::Values(
+        DamagedDataCase{"SettingsLinesOutOfTheirLists",
+                        [] {
+                          auto lines = SavedSettings();
+                          lines[0] = "garbage";
+                          lines[1] = "7";
+                          lines[6] = "200";
+                          lines[11] = "12";
+                          testsupport::WriteList("FIRSTINT.CFG", lines);
+                        },
+                        {"quentara: FIRSTINT.CFG, line 1: display mode \"garbage\" is not offered, ",
+                         "quentara: language 7 is not among the ",
+                         "quentara: FIRSTINT.CFG, line 7: 200 is outside 0..49, clamped to 49\n",
+                         "quentara: FIRSTINT.CFG, line 12: machine 12 is not among the 2 machines, the first machine "
+                         "selected\n"},
+                        {{1, "0"}, {6, "49"}, {11, "0"}}},
+        DamagedDataCase{"MenuPicture",
+                        [] {
+                          testsupport::WriteList("FIRSTINT.CFG", SavedSettings());  // the main menu comes first
+                          testsupport::WriteScrambled("GRAPHICS\\G-1.R7G", "\x89PNG\r\n\x1a\n\x1b[2J no chunks");
+                        },
+                        {"quentara: GRAPHICS\\G-1.R7G: a damaged PNG picture, left out\n"},
+                        {}},
+        DamagedDataCase{"MachineMesh",
+                        [] { testsupport::WriteScrambled("MESHES\\COMET\\AUTOMAT.R7M", "no scene at all"); },
+                        {"quentara: MESHES\\COMET\\AUTOMAT.R7M: "},
+                        {}},
+        DamagedDataCase{"ChosenFontSet",
+                        [] {
+                          testsupport::WriteList("FIRSTINT.CFG", SavedSettings());
+                          const std::string raw = "\x1b]0;" + std::string(200, 'x');
+                          testsupport::WriteList("FONTS\\CONDENSED.OFS", {"0", "0", "0", "0", "0", "100", "30", raw});
+                        },
+                        {"quentara: font set 2 not loaded, the first set used: \"FONTS\\CONDENSED.OFS\", line 8: not a "
+                         "number: \"\\x1B]0;xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"\n"},
+                        {{9, "0"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WholeProgram, AnErrorInAFrameShowsABoxAndSavesNothing) {
@@ -543,7 +671,8 @@ TEST(ProgramData, ACopyLeavesBehindWhatEarlierRunsSaved) {
   for (const File& f : kFiles) {
     EXPECT_EQ(fs::exists(to / f.path), f.copied) << f.path;
     if (f.copied) {
-      EXPECT_EQ(ReadBytes(to / f.path), f.path);
+      std::ifstream in(to / f.path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), f.path);
     }
   }
 }

@@ -17,6 +17,7 @@
 #include "screen/u_Shared.h"
 #include "tests/support/data_picture.h"
 #include "tests/support/shipped_data.h"
+#include "tools/lib/menu_panels.h"
 
 namespace {
 
@@ -175,6 +176,25 @@ TEST_F(ShippedData, PicturesOfTheMenusAndSlides) {
   EXPECT_GT(cursor->Alpha(1, 1), 200);
   EXPECT_EQ(cursor->Alpha(cursor->w - 1, 0), 0);
   EXPECT_EQ(cursor->Alpha(cursor->w - 1, cursor->h - 1), 0);
+}
+
+// The hint panel's three rows run over the bottom band of every page
+// picture: the gold frame round the picture leaves them clear.
+TEST_F(ShippedData, ThePageFrameLeavesTheHintRowsClear) {
+  const tools::TPanelRect& band = tools::kHintBand;
+  for (const char* name : {"DEFAULT", "G-1", "G-2", "G-99", "LANGUAGE"}) {
+    const auto p = Decode("GRAPHICS\\" + std::string(name) + ".R7G");
+    ASSERT_TRUE(p) << name;
+    int gold = 0;
+    // Inside the band, clear of its own fine edge and rounded corners.
+    for (int ry = band.y0 + 4; ry <= band.y1 - 4; ++ry)
+      for (int rx = band.x0 + 14; rx <= band.x1 - 14; ++rx) {
+        const int x = p->w * rx / 800, y = p->h * ry / 600;
+        const int r = p->Channel(x, y, 0), g = p->Channel(x, y, 1), b = p->Channel(x, y, 2);
+        if (r >= 60 && g >= 40 && r - b >= 35) ++gold;  // also dimmed by the band
+      }
+    EXPECT_EQ(gold, 0) << name << ": the frame's gold runs through the hint rows";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/u_Encrypt.h"
@@ -299,28 +300,57 @@ TEST_F(LoadFontSetTest, ClampsTheIndexAndLoadsTheSet) {
   EXPECT_EQ(MenuFonts[0].GlyphHeight, 33);
 }
 
-TEST_F(LoadFontSetTest, UnusableSetsKeepThePreviousOne) {
-  EXPECT_FALSE(LoadFontSet(0, pages));  // no FONTS.TXT
+TEST_F(LoadFontSetTest, UnusableSetsKeepThePreviousOneAndSayWhichFileFailed) {
+  std::string problem;
+  EXPECT_FALSE(LoadFontSet(0, pages, &problem));
+  EXPECT_EQ(problem, "FONTS.TXT is missing");
   WriteList("FONTS.TXT", {});
-  EXPECT_FALSE(LoadFontSet(0, pages));  // empty list
-  WriteList("FONTS.TXT", {"", "GOOD", "FEW", "BROKEN"});
-  EXPECT_FALSE(LoadFontSet(0, pages));  // empty name
+  EXPECT_FALSE(LoadFontSet(0, pages, &problem));
+  EXPECT_EQ(problem, "FONTS.TXT names no font set");
+
+  const std::string raw = "\x01\x02\xff" + std::string(300, '7') + "\x1b";  // a damaged number
+  WriteList("FONTS.TXT", {"", "GOOD", "FEW", "BROKEN", "DAMAGED", "NOPAGE", "SHORT"});
   WriteSet("GOOD", Metrics{});
-  ASSERT_TRUE(LoadFontSet(1, pages));
+  ASSERT_TRUE(LoadFontSet(1, pages, &problem));
   const auto before = CurrentFontMetrics().Fonts;
   Metrics few;
   few.k = 40;
   few.glyphHeight = 50;
   WriteSet("FEW", few);
-  pages.committed.clear();
-  EXPECT_FALSE(LoadFontSet(2, pages));
-  EXPECT_TRUE(pages.committed.empty());
-  EXPECT_EQ(MenuFonts, before);
   WriteSet("BROKEN", Metrics{});
-  pages.width.reset();  // a page that cannot be decoded
-  EXPECT_FALSE(LoadFontSet(3, pages));
-  EXPECT_EQ(MenuFonts, before);
-  EXPECT_EQ(FontIndex, 1);
+  TStringList damaged = Metrics{}.Lines();
+  damaged[7] = raw;
+  WriteSet("DAMAGED", Metrics{});
+  WriteList("FONTS\\DAMAGED.OFS", damaged);
+  TStringList cut = Metrics{}.Lines();
+  cut.resize(12);
+  WriteSet("SHORT", Metrics{});
+  WriteList("FONTS\\SHORT.OFS", cut);
+
+  struct Row {
+    std::uint8_t index;
+    bool pageDecodes;
+    std::string problem;
+  };
+  const Row rows[] = {
+      {0, true, "FONTS.TXT, line 1: no font set name"},
+      {2, true, "\"FONTS\\FEW.OFS\": the glyph edges do not fit the font page"},
+      {3, false, "\"FONTS\\BROKEN.R7P\" cannot be read as a picture"},
+      {4, true, "\"FONTS\\DAMAGED.OFS\", line 8: not a number: \"\\x01\\x02\\xFF7777777777777777777777777777777777777...\""},
+      {5, true, "\"FONTS\\NOPAGE.R7P\" is missing"},
+      {6, true, "\"FONTS\\SHORT.OFS\", line 13: the metrics file ends too early"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.problem);
+    pages.committed.clear();
+    pages.width = r.pageDecodes ? std::optional<std::int32_t>(1024) : std::nullopt;
+    problem.clear();
+    EXPECT_FALSE(LoadFontSet(r.index, pages, &problem));
+    EXPECT_EQ(problem, r.problem);
+    EXPECT_TRUE(pages.committed.empty());
+    EXPECT_EQ(MenuFonts, before);
+    EXPECT_EQ(FontIndex, 1);
+  }
 }
 
 }  // namespace

@@ -167,7 +167,15 @@ TEST(LoadingFont, FallsBackToTheFirstSetThenEndsWithAMessage) {
   const std::string err = testing::internal::GetCapturedStderr();
   EndProcess = [](int status) { std::_Exit(status); };
   EXPECT_EQ(ended, std::vector<int>{1});
-  EXPECT_NE(err.find("font set"), std::string::npos);
+  EXPECT_NE(err.find("quentara: no font set of FONTS.TXT could be loaded: FONTS.TXT is missing\n"), std::string::npos)
+      << err;
+
+  // Both sets tried are named, each with its own trouble.
+  testsupport::WriteList("FONTS.TXT", {"ONE", "TWO"});
+  engine::SaveScrambledFile("FONTS\\TWO.R7P", platform::AsBytes("no picture"));
+  std::string problem;
+  EXPECT_FALSE(LoadFontSetOrFirst(&problem));
+  EXPECT_EQ(problem, "\"FONTS\\TWO.R7P\" cannot be read as a picture; \"FONTS\\ONE.R7P\" is missing");
 }
 
 }  // namespace

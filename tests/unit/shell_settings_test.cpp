@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -184,20 +185,39 @@ TEST_F(Settings, TruncatedAtEachLineTakesTheFirstStartValueFromThere) {
 TEST_F(Settings, DamagedLinesAreRepairedInsideTheMenusRanges) {
   struct Row {
     std::size_t line;
-    const char* text;
+    std::string text;
     int Seen::*field;
     int expected;
+    const char* note;  // what stderr says was done ("" for no note)
   };
   const Row rows[] = {
-      {1, "X", &Seen::language, 0},       {1, "7", &Seen::language, 1},
-      {2, "abc", &Seen::detail, 0},       {2, "9", &Seen::detail, 1},
-      {3, "300", &Seen::texture, 1},      {4, "9", &Seen::musicMode, 4},
-      {4, "-1", &Seen::musicMode, 0},     {6, "200", &Seen::volume, 49},
-      {7, " 1", &Seen::sound, 0},         {9, "5", &Seen::font, 1},
-      {10, "-50", &Seen::brightness, -10}, {10, "zz", &Seen::brightness, 0},
-      {11, "12", &Seen::machine, 1},      {12, "0", &Seen::wide, 0},
-      {12, "True", &Seen::wide, 1},       {12, "maybe", &Seen::wide, 0},
-      {13, "17", &Seen::level, 0},        {13, "x", &Seen::level, 0},
+      {1, "X", &Seen::language, 0, "line 2: not a number: \"X\", first-start value 0 used"},
+      {1, "7", &Seen::language, 0, "language 7 is not among the 2 of LANGS.TXT, first-start language 0 used"},
+      {1, "300", &Seen::language, 0, "line 2: language 300 is outside 0..255, first-start language 0 used"},
+      {2, "abc", &Seen::detail, 0, "line 3: not a number: \"abc\", first-start value 0 used"},
+      {2, "9", &Seen::detail, 1, "line 3: 9 is outside 0..1, clamped to 1"},
+      {3, "300", &Seen::texture, 1, "line 4: 300 is outside 0..1, clamped to 1"},
+      {4, "9", &Seen::musicMode, 4, "line 5: 9 is outside 0..4, clamped to 4"},
+      {4, "-1", &Seen::musicMode, 0, "line 5: -1 is outside 0..4, clamped to 0"},
+      {6, "200", &Seen::volume, 49, "line 7: 200 is outside 0..49, clamped to 49"},
+      {7, " 1", &Seen::sound, 0, ""},
+      {9, "5", &Seen::font, 1, "line 10: 5 is outside 0..1, clamped to 1"},
+      {10, "-50", &Seen::brightness, -10, "line 11: -50 is outside -10..10, clamped to -10"},
+      {10, "zz", &Seen::brightness, 0, "line 11: not a number: \"zz\", first-start value 0 used"},
+      // A machine file removed since the last run: the first machine.
+      {11, "12", &Seen::machine, 0, "line 12: machine 12 is not among the 2 machines, the first machine selected"},
+      {11, "2", &Seen::machine, 0, "line 12: machine 2 is not among the 2 machines"},
+      {11, "999", &Seen::machine, 0, "line 12: machine 999 is not among the 2 machines"},
+      {11, "-1", &Seen::machine, 0, "line 12: machine -1 is not among the 2 machines"},
+      {11, "x", &Seen::machine, 0, "line 12: not a number: \"x\", first-start value 0 used"},
+      {12, "0", &Seen::wide, 0, ""},
+      {12, "True", &Seen::wide, 1, ""},
+      {12, "maybe", &Seen::wide, 0, ""},
+      {13, "17", &Seen::level, 0, ""},
+      {13, "x", &Seen::level, 0, ""},
+      // Raw bytes are shown escaped and cut short.
+      {2, std::string("\x01\x1b[2J") + std::string(100, 'z'), &Seen::detail, 0,
+       "not a number: \"\\x01\\x1B[2Jzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...\", first-start value 0 used"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.line) + " '" + r.text + "'");
@@ -209,9 +229,50 @@ TEST_F(Settings, DamagedLinesAreRepairedInsideTheMenusRanges) {
     WriteList("FIRSTINT.CFG", lines);
     ::testing::internal::CaptureStderr();
     EXPECT_NO_THROW(ReadBoth());
-    ::testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(Observe().*r.field, r.expected);
+    if (*r.note != '\0') {
+      EXPECT_THAT(err, HasSubstr(r.note));
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;  // one line, no raw line breaks
+    } else {
+      EXPECT_EQ(err, "");
+    }
   }
+}
+
+TEST_F(Settings, AModeThatIsNotOfferedIsNotedWithTheModeUsedInstead) {
+  struct Row {
+    std::string line0;
+    const char* note;
+  };
+  const Row rows[] = {
+      {"3212801024", "line 1: display mode \"3212801024\" is not offered, 800 x 600 full screen at 16 bits used"},
+      {"garbage", "line 1: display mode \"garbage\" is not offered, 800 x 600 full screen at 16 bits used"},
+      {"", "line 1: display mode \"\" is not offered"},
+      {"16080006001", ""},  // an entry's mode number behind the key: still the mode
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line0);
+    auto lines = GoodLines();
+    lines[0] = r.line0;
+    WriteList("FIRSTINT.CFG", lines);
+    ::testing::internal::CaptureStderr();
+    Menu.ChooseStartupMode();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ResolutionIndex, 1);
+    if (*r.note != '\0') {
+      EXPECT_THAT(err, HasSubstr(r.note));
+    } else {
+      EXPECT_EQ(err, "");
+    }
+  }
+  // The built-in mode of a first start is no damage: nothing is noted.
+  std::filesystem::remove("FIRSTINT.CFG");
+  ResolutionList = {"9908000600", "32102407682"};
+  ::testing::internal::CaptureStderr();
+  Menu.ChooseStartupMode();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(DisplaySetup.StartupWidth, 1024);
 }
 
 TEST_F(Settings, GarbageOrAnotherKeyNeverEndsTheProgram) {
@@ -266,6 +327,17 @@ TEST_F(Settings, LineEightIsWrittenBackAsZero) {
 }
 
 class Lists : public Settings {};
+
+// A list file's error: f fails with a GameError whose text holds text.
+template <typename F>
+void ExpectGameError(F&& f, const char* text) {
+  try {
+    f();
+    ADD_FAILURE() << "no error, expected: " << text;
+  } catch (const platform::GameError& e) {
+    EXPECT_THAT(e.what(), HasSubstr(text));
+  }
+}
 
 TEST_F(Lists, CountsLeaveOutAnEmptyLastLine) {
   struct Row {
@@ -355,24 +427,27 @@ TEST_F(Lists, CursorHotSpotAndColour) {
     std::vector<std::string> lines;
     int x, y;
     std::uint32_t colour;
-    bool error;
+    const char* error;  // the error's text; nullptr: none
   };
   const Row rows[] = {
-      {{"4", "-3", "4294967295"}, 4, -3, 0xFFFFFFFFu, false},
-      {{"0", "0", "$FFE0B060"}, 0, 0, 0xFFE0B060u, false},
-      {{"-128", "127", "$cc000000"}, -128, 127, 0xCC000000u, false},
-      {{"128", "0", "0"}, 0, 0, 0, true},
-      {{"0", "0", "$100000000"}, 0, 0, 0, true},
-      {{"0", "0", "-1"}, 0, 0, 0, true},
-      {{"0", "0", "$"}, 0, 0, 0, true},
-      {{"1.5", "0", "0"}, 0, 0, 0, true},
-      {{"0", "0"}, 0, 0, 0, true},
+      {{"4", "-3", "4294967295"}, 4, -3, 0xFFFFFFFFu, nullptr},
+      {{"0", "0", "$FFE0B060"}, 0, 0, 0xFFE0B060u, nullptr},
+      {{"-128", "127", "$cc000000"}, -128, 127, 0xCC000000u, nullptr},
+      {{"128", "0", "0"}, 0, 0, 0, "CURSOR.TXT, line 1: value 128 outside -128..127"},
+      {{"0", "0", "$100000000"}, 0, 0, 0, "CURSOR.TXT, line 3: value 4294967296 outside 0..4294967295"},
+      {{"0", "0", "-1"}, 0, 0, 0, "CURSOR.TXT, line 3: value -1 outside"},
+      {{"0", "0", "$"}, 0, 0, 0, "CURSOR.TXT, line 3: not an integer: \"$\""},
+      {{"1.5", "0", "0"}, 0, 0, 0, "CURSOR.TXT, line 1: not an integer: \"1.5\""},
+      {{"0", "0"}, 0, 0, 0, "CURSOR.TXT, line 3: line missing"},
+      // Raw bytes of a damaged file are shown escaped and cut short.
+      {{"0", "\x1b[2J\x07" + std::string(300, 'A'), "0"}, 0, 0, 0,
+       "CURSOR.TXT, line 2: not an integer: \"\\x1B[2J\\x07AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...\""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.lines[0] + " " + r.lines[1] + (r.lines.size() > 2 ? " " + r.lines[2] : ""));
     WriteList("CURSOR.TXT", r.lines);
-    if (r.error) {
-      EXPECT_THROW(Menu.LoadCursor(), platform::GameError);
+    if (r.error != nullptr) {
+      ExpectGameError([] { Menu.LoadCursor(); }, r.error);
       continue;
     }
     Menu.LoadCursor();
@@ -390,22 +465,24 @@ TEST_F(Lists, ReferenceSize) {
   struct Row {
     std::optional<std::vector<std::string>> lines;
     int w, h;
-    bool error;
+    const char* error;  // the error's text; nullptr: none
   };
   const Row rows[] = {
-      {std::nullopt, 800, 600, false},
-      {std::vector<std::string>{"1024", "768"}, 1024, 768, false},
-      {std::vector<std::string>{"0", "600"}, 800, 600, false},
-      {std::vector<std::string>{"640", "0"}, 800, 600, false},
-      {std::vector<std::string>{"65536", "600"}, 0, 0, true},
-      {std::vector<std::string>{"800"}, 0, 0, true},
+      {std::nullopt, 800, 600, nullptr},
+      {std::vector<std::string>{"1024", "768"}, 1024, 768, nullptr},
+      {std::vector<std::string>{"0", "600"}, 800, 600, nullptr},
+      {std::vector<std::string>{"640", "0"}, 800, 600, nullptr},
+      {std::vector<std::string>{"65536", "600"}, 0, 0, "DEFRESO.TXT, line 1: value 65536 outside 0..65535"},
+      {std::vector<std::string>{"800"}, 0, 0, "DEFRESO.TXT, line 2: line missing"},
+      {std::vector<std::string>{"800", std::string("6\0\x01", 3)}, 0, 0,
+       "DEFRESO.TXT, line 2: not an integer: \"6\\x00\\x01\""},
   };
   for (const Row& r : rows) {
     std::filesystem::remove("DEFRESO.TXT");
     if (r.lines) WriteList("DEFRESO.TXT", *r.lines);
     ::testing::internal::CaptureStderr();
-    if (r.error) {
-      EXPECT_THROW(Menu.ChooseStartupMode(), platform::GameError);
+    if (r.error != nullptr) {
+      ExpectGameError([] { Menu.ChooseStartupMode(); }, r.error);
     } else {
       Menu.ChooseStartupMode();
       EXPECT_EQ(DisplaySetup.ReferenceWidth, r.w);

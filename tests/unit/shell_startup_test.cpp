@@ -129,6 +129,12 @@ TEST_F(Startup, EnvironmentTable) {
        End::AtOnce, "C.TXT"},
       {"count not a number", none, {"two", "A.TXT", "SUB\\B.TXT"}, true, kTextFilesMissing, platform::MB_ICONERROR,
        End::AtOnce, "counts 999999"},
+      {"count at the 64-bit top", none, {"9223372036854775807", "A.TXT", "SUB\\B.TXT"}, true, kTextFilesMissing,
+       platform::MB_ICONERROR, End::AtOnce, "counts 9223372036854775807 files but lists 2"},
+      {"count at the 64-bit bottom", none, {"-9223372036854775808", "A.TXT", "SUB\\B.TXT"}, true,
+       kTextFilesMissing, platform::MB_ICONERROR, End::AtOnce, "counts -9223372036854775808 files but lists 2"},
+      {"count of minus one", none, {"-1"}, true, kTextFilesMissing, platform::MB_ICONERROR, End::AtOnce,
+       "counts -1 files but lists 0"},
   };
   DesktopWidth = 1280;
   DesktopHeight = 1024;
@@ -262,6 +268,18 @@ TEST_F(DeviceCaps, LevelsPerRowAndTheClamp) {
     EXPECT_EQ(CheckSystem.ClampAntiAliasLevel(), r.clamped) << int(r.stored);
     EXPECT_EQ(AntiAliasCaps.ActiveLevel, r.clamped);
   }
+
+  // The start-up fit keeps a supported level and clamps any other.
+  const struct {
+    bool fullscreen;
+    std::uint8_t stored, fitted;
+  } fits[] = {{true, 4, 4}, {true, 2, 1}, {true, 16, 4}, {true, 0, 0}, {false, 2, 2}, {false, 3, 2}, {false, 200, 4}};
+  for (const auto& f : fits) {
+    engine->Fullscreen = f.fullscreen;
+    AntiAliasCaps.ActiveLevel = f.stored;
+    CheckSystem.FitActiveAntiAliasLevel();
+    EXPECT_EQ(AntiAliasCaps.ActiveLevel, f.fitted) << f.fullscreen << " " << int(f.stored);
+  }
 }
 
 TEST_F(DeviceCaps, NoMultisamplingLeavesEveryLevelOff) {
@@ -272,6 +290,8 @@ TEST_F(DeviceCaps, NoMultisamplingLeavesEveryLevelOff) {
   for (int n = 0; n <= 16; ++n) EXPECT_FALSE(AntiAliasCaps.WindowedLevels[n] || AntiAliasCaps.FullscreenLevels[n]);
   AntiAliasCaps.ActiveLevel = 5;
   EXPECT_EQ(CheckSystem.ClampAntiAliasLevel(), 5);  // nothing below: unchanged
+  CheckSystem.FitActiveAntiAliasLevel();
+  EXPECT_EQ(AntiAliasCaps.ActiveLevel, 0);  // no level at all: off
 }
 
 TEST_F(DeviceCaps, TextureWidthFitsSixteenBits) {

@@ -76,15 +76,36 @@ TEST_F(Textures, BadDataOrTooLargeFailsWithACodeAndANilTexture) {
   std::vector<std::uint8_t> cut = Png(8, 8);
   cut.resize(cut.size() / 2);
   SaveScrambledFile("GRAPHICS\\CUT.R7G", cut);
-  struct Case { const char* file; HRESULT want; };
-  for (const Case c : {Case{"GRAPHICS\\JUNK.R7G", D3DXERR_INVALIDDATA}, Case{"GRAPHICS\\WIDE.R7G", D3DERR_INVALIDCALL},
-                       Case{"GRAPHICS\\CUT.R7G", D3DXERR_INVALIDDATA}}) {
+  SaveScrambledFile("GRAPHICS\\EMPTY.R7G", std::vector<std::uint8_t>{});
+  std::vector<std::uint8_t> pixelsCut = Png(8, 8);
+  pixelsCut[8 + 25 + 8] ^= 0xFF;  // the image data's zlib header: the chunks hold, the data does not
+  SaveScrambledFile("GRAPHICS\\BADPIX.R7G", pixelsCut);
+  struct Case { const char* file; HRESULT want; const char* note; };
+  for (const Case c : {
+           Case{"GRAPHICS\\JUNK.R7G", D3DXERR_INVALIDDATA, "GRAPHICS\\JUNK.R7G: no picture this game reads ("},
+           Case{"GRAPHICS\\WIDE.R7G", D3DERR_INVALIDCALL,
+                "GRAPHICS\\WIDE.R7G: a picture of 65 x 1 pixels, larger than the device's 64 x 64, left out\n"},
+           Case{"GRAPHICS\\CUT.R7G", D3DXERR_INVALIDDATA, "GRAPHICS\\CUT.R7G: a damaged PNG picture, left out\n"},
+           Case{"GRAPHICS\\EMPTY.R7G", D3DXERR_INVALIDDATA, "GRAPHICS\\EMPTY.R7G: the file is empty, left out\n"},
+           Case{"GRAPHICS\\BADPIX.R7G", D3DXERR_INVALIDDATA,
+                "GRAPHICS\\BADPIX.R7G: a damaged PNG picture of 8 x 8 pixels, left out\n"}}) {
     TKWTexture tex;
     ASSERT_EQ(Load("GRAPHICS\\OK.R7G", tex), S_OK);
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Load(c.file, tex), c.want) << c.file;
+    const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_FALSE(tex.Texture) << c.file;
     EXPECT_EQ(tex.Width, 4) << c.file;  // the other fields keep their values
+    // One line naming the file and the reason.
+    EXPECT_EQ(err.rfind(std::string("quentara: ") + c.note, 0), 0u) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
   }
+  // A good picture says nothing; a damaged one loaded again is not named again.
+  ::testing::internal::CaptureStderr();
+  TKWTexture good;
+  EXPECT_EQ(Load("GRAPHICS\\OK.R7G", good), S_OK);
+  EXPECT_EQ(Load("graphics\\junk.r7g", good), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   TKWTexture tex;
   EXPECT_THROW(Load("GRAPHICS\\NONE.R7G", tex), FileError);
 }

@@ -55,6 +55,8 @@
 #include <array>
 #include <string_view>
 
+#include "game/u_SceneHelpers.h"
+
 namespace tools::atlas {
 
 struct Region {
@@ -70,6 +72,7 @@ constexpr Region FromWindow(std::string_view name, float su, float sv, float ou,
   return {name, ou * 512, ov * 512, su * 512, sv * 512, lit, pair};
 }
 
+inline constexpr float kFullPixelsPerUnit = 2;  // the 1024-pixel pictures
 inline constexpr float kTile = 96;        // 0.1875: square buttons
 inline constexpr float kTile2 = 95.44f;   // 0.18640625: start, bet and nudge buttons
 inline constexpr float kSmall = 42.44f;   // 0.08289062: nudge lamps, jackpot rows
@@ -166,15 +169,12 @@ constexpr Region SpecialLamp(int i, bool lit) {
 
 // ---------------------------------------------------------------- RLICHTER
 
-// Risk-ladder lamp i of LadderLampWindow W: column 1 for i < half.
-struct LampWindow {
-  float su, sv, ou, ov;
-};
-constexpr LampWindow LadderWindow(const std::array<float, 7>& w, int i, int half, bool lit) {
-  const bool first = i < half;
-  const float u = first ? (lit ? w[2] : w[3]) : (lit ? w[5] : w[6]);
-  const float v = w[2] + static_cast<float>(first ? i : i - half) * w[4];
-  return {w[0], w[1], u, v};
+// Lamp i of a two-column lamp field (risk ladder, light run) whose first
+// column holds the lamps below firstCount: the game's own window rule.
+inline Region LampColumnRegion(std::string_view name, const std::array<float, 7>& w, int i, int firstCount, bool lit) {
+  const bool first = i < firstCount;
+  const game::TTextureWindow t = game::LampColumnWindow(w, first, lit, first ? i : i - firstCount);
+  return FromWindow(name, t.su, t.sv, t.ou, t.ov, lit);
 }
 
 // Series lamp k (disc machine).
@@ -183,6 +183,11 @@ constexpr Region SeriesLamp(int k, bool lit) {
   const float litV[3] = {1, 113, 225}, unlitV[3] = {57, 169, 281};
   return {lit ? "series lit" : "series unlit", 361, lit ? litV[k - 9] : unlitV[k - 9], 54, 54, lit};
 }
+
+// ---------------------------------------------------------------- BACK
+
+// A plain dark patch between the grid lines: the plates behind the windows.
+inline constexpr Region kBackPlate{"plate", 4, 4, 24, 24};
 
 // ---------------------------------------------------------------- GLAS
 

@@ -87,21 +87,33 @@ std::function<Rgba(float, float)> Const(Rgba c) {
 
 Rgba Scaled(Rgba c, float k) { return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a}; }
 
+// The dark that lamps stand in: their tiles' gutters and the plates behind
+// the glass's windows (BACK).
+const Rgba kLampGround = Hex(0x0A0A0E);
+
 // A lamp or button tile: a bezel around a glowing (lit) or dark glass face.
-void LampTile(Image& img, const Box& b, Rgba colour, bool lit, bool round) {
+// A lamp (gutter > 0) keeps that share of its tile plain kLampGround all
+// round, so that neither its neighbours in the atlas nor the mip levels
+// bleed colour into its edge.
+void LampTile(Image& img, const Box& b, Rgba colour, bool lit, bool round, float gutter = 0) {
   const float cx = b.cx(), cy = b.cy(), hw = b.w() / 2, hh = b.h() / 2;
   const float r = std::min(hw, hh);
   // The region's own background runs to its edges (no bleeding of neighbours).
-  Fill(img, b, [&](float, float y) { return Mix(Hex(0x2A2A30), Hex(0x0A0A0E), (y - b.y0) / b.h()); });
+  if (gutter > 0) {
+    Fill(img, b, Const(kLampGround));
+  } else {
+    Fill(img, b, [&](float, float y) { return Mix(Hex(0x2A2A30), Hex(0x0A0A0E), (y - b.y0) / b.h()); });
+  }
+  const float inset = r * (0.04f + gutter);
   auto sd = [&](float x, float y, float grow) {
-    return round ? SdCircle(x, y, cx, cy, r - grow) : SdRoundRect(x, y, cx, cy, hw - grow, hh - grow, r * 0.35f);
+    return round ? SdCircle(x, y, cx, cy, r - inset - grow) : SdRoundRect(x, y, cx, cy, hw - inset - grow, hh - inset - grow, r * 0.35f);
   };
-  img.FillShape([&](float x, float y) { return sd(x, y, r * 0.04f); },
+  img.FillShape([&](float x, float y) { return sd(x, y, 0); },
                 [&](float x, float y) { return Gold(0.15f + 0.7f * ((y - b.y0) / b.h()) + 0.1f * (x - cx) / hw); },
                 b.x0, b.y0, b.x1, b.y1);
-  img.FillShape([&](float x, float y) { return sd(x, y, r * 0.16f); },
+  img.FillShape([&](float x, float y) { return sd(x, y, r * 0.12f); },
                 [&](float x, float y) {
-                  const float d = std::hypot((x - cx) / hw, (y - cy) / hh);
+                  const float d = std::hypot((x - cx) / (hw - inset), (y - cy) / (hh - inset));
                   if (lit) {
                     const Rgba core = Mix(Hex(0xFFFFFF), colour, std::clamp(d * 1.3f, 0.0f, 1.0f));
                     return Mix(core, Scaled(colour, 0.8f), std::clamp(d - 0.55f, 0.0f, 1.0f) * 2);
@@ -509,7 +521,7 @@ Image LeverLights(const Kit& k, const Machine& m) {
       return SdPolygon(x, y, {{nb.cx(), nb.y0 + nb.h() * 0.22f}, {nb.x1 - nb.w() * 0.24f, nb.y1 - nb.h() * 0.3f},
                               {nb.x0 + nb.w() * 0.24f, nb.y1 - nb.h() * 0.3f}});
     }, Const(lit ? Hex(0x10305A) : Hex(0x3A7090)));
-    LampTile(img, Px(region("nudge lamp" + s)), Hex(0xFFB020), lit, true);
+    LampTile(img, Px(region("nudge lamp" + s)), Hex(0xFFB020), lit, true, 0.06f);
   }
   const char* jackpot[] = {"jackpot normal", "jackpot record", "jackpot hit"};
   for (int i = 0; i < 3; ++i) {
@@ -539,7 +551,7 @@ Image DiscLights(const Kit& k, const Machine& m) {
     for (const bool lit : {false, true}) {
       const Region r = atlas::SpecialLamp(i, lit);
       const Box b = Px(r);
-      LampTile(img, b, Hex(0xFF9020), lit, m.def.SpecialLampMesh[i] == 0);
+      LampTile(img, b, Hex(0xFF9020), lit, m.def.SpecialLampMesh[i] == 0, 0.06f);
       const int threshold = m.def.SpecialLampThreshold[i];
       const std::string text = m.def.SpecialLampMesh[i] == 2 ? "100" : threshold > 0 ? std::to_string(threshold) : "2x";
       Label(img, k.faces.sans, text, b.h() * 0.36f, b.cx(), b.cy(), lit ? Hex(0x401000) : Hex(0x7A4A20), b.w() * 0.7f);
@@ -562,11 +574,9 @@ void LadderLamps(Image& img, const Kit& k, const Machine& m, const std::array<fl
   const int half = count / 2;
   for (int i = 0; i < count; ++i)
     for (const bool lit : {false, true}) {
-      const atlas::LampWindow lw = atlas::LadderWindow(w, i, half, lit);
-      const Region r = atlas::FromWindow("ladder", lw.su, lw.sv, lw.ou, lw.ov);
-      const Box b = Px(r);
+      const Box b = Px(atlas::LampColumnRegion("ladder", w, i, half, lit));
       const bool second = i >= half;
-      LampTile(img, b, second ? Hex(0xFF5020) : Hex(0xFFC020), lit, false);
+      LampTile(img, b, second ? Hex(0xFF5020) : Hex(0xFFC020), lit, false, 0.08f);
       if (!values) continue;
       const std::int32_t v = m.def.RiskLadder[i];
       const std::string text = m.lever() ? std::to_string(v) + "x" : (v >= 1000 ? std::to_string(v / 1000) + " S" : Money(v));
@@ -588,7 +598,7 @@ Image RiskLights(const Kit& k, const Machine* m) {
     for (int s = 0; s < game::kSeriesLampMax; ++s)
       for (const bool lit : {false, true}) {
         const Box b = Px(atlas::SeriesLamp(s, lit));
-        LampTile(img, b, Hex(0x40FF60), lit, true);
+        LampTile(img, b, Hex(0x40FF60), lit, true, 0.06f);
         const int code = std::abs(m->def.SeriesLampSymbol[s]);
         const Sym sym = DiscSymbol(code);
         if (sym != Sym::Blank) {
@@ -605,11 +615,8 @@ Image LightRun(const Kit& k, const Machine& m) {
   const auto& w = m.def.LightRunLampWindow;
   for (int i = 0; i < m.def.LightTargetCount; ++i)
     for (const bool lit : {false, true}) {
-      const bool first = i < m.def.LightFirstColumn;
-      const float u = first ? (lit ? w[2] : w[3]) : (lit ? w[5] : w[6]);
-      const float v = w[2] + static_cast<float>(first ? i : i - m.def.LightFirstColumn) * w[4];
-      const Box b = Px(atlas::FromWindow("light", w[0], w[1], u, v));
-      LampTile(img, b, Hex(0xB060FF), lit, true);
+      const Box b = Px(atlas::LampColumnRegion("light", w, i, m.def.LightFirstColumn, lit));
+      LampTile(img, b, Hex(0xB060FF), lit, true, 0.06f);
       Label(img, k.faces.sans, std::to_string(m.def.LightTargetAward[i]), b.h() * 0.42f, b.cx(), b.cy(),
             lit ? Hex(0x200040) : Hex(0x6A4A8A), b.w() * 0.6f);
     }
@@ -711,9 +718,9 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
   const game::TMachineState& d = m.def;
   const float text = g.Sy() * 3.2f;
   if (lever) {
-    Label(img, k.faces.sans, "CREDIT", text, g.X((d.DisplayX[0] + d.DisplayX[4]) / 2), g.Y(d.DisplayY[0] + 6.5f), Hex(0xFFE080));
-    Label(img, k.faces.sans, "BET", text, g.X((d.DisplayX[0] + d.DisplayX[2]) / 2 + d.DisplayX[5]), g.Y(d.DisplayY[0] + d.DisplayY[5] + 6.5f), Hex(0xFFE080));
-    Label(img, k.faces.serif, "JACKPOT", text * 1.1f, g.X(d.DisplayX[6] + 20.6f - 5.6f), g.Y(d.DisplayY[2] + d.DisplayY[6] + 6.2f), Hex(0xFFE080), 1e9f, 3);
+    Label(img, k.faces.sans, "CREDIT", text, g.X((d.DisplayX[0] + d.DisplayX[4]) / 2), g.Y(d.DisplayY[0] + 7.2f), Hex(0xFFE080));
+    Label(img, k.faces.sans, "BET", text, g.X((d.DisplayX[0] + d.DisplayX[2]) / 2 + d.DisplayX[5]), g.Y(d.DisplayY[0] + d.DisplayY[5] + 7.2f), Hex(0xFFE080));
+    Label(img, k.faces.serif, "JACKPOT", text * 1.1f, g.X(d.DisplayX[6] + 20.6f - 5.6f), g.Y(d.DisplayY[2] + d.DisplayY[6] + 7.0f), Hex(0xFFE080), 1e9f, 3);
     Label(img, k.faces.sans, "RISK", text, g.X(d.LadderLampX[0]), g.Y(d.LadderLampY[d.LadderStepCount / 2 - 1] + 7), Hex(0xFFE080));
     Label(img, k.faces.sans, "RISK", text, g.X(d.LadderLampX[d.LadderStepCount - 1]), g.Y(d.LadderLampY[d.LadderStepCount - 1] + 7), Hex(0xFFE080));
     Label(img, k.faces.sans, "NUDGE", text * 0.8f, g.X(0), g.Y(m.nudge.NudgeLampY[1] + 5), Hex(0xFFE080));
@@ -738,7 +745,26 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
     Stamp(img, SymbolImage(k, Sym::Star, 96), g.X(34), g.Y(54), g.Sx() * 7, g.Sy() * 7);
     Label(img, k.faces.sans, "SPECIAL GAMES", text, g.X(0), g.Y(d.SpecialLampY[0] + 6), Hex(0xFFE080));
     Label(img, k.faces.sans, "CREDIT", text, g.X(d.DisplayX[1]), g.Y(d.DisplayY[1] + 5), Hex(0xFFE080));
-    Label(img, k.faces.sans, "0", g.Sy() * 4, g.X(d.DisplayX[0] + 5), g.Y(d.DisplayY[0]), Hex(0xF4F0E4));
+    // The drums count in 10-cent steps: the cents digit stands fixed in a
+    // box of its own beside them, the amount reads as money ($12.30).
+    {
+      const float step = d.DisplayX[0] - d.DisplayX[1];
+      const float cx = g.X(d.DisplayX[0] + step), cy = g.Y(d.DisplayY[0]);
+      const float hw = art::kDrumWindow.w / 2 * g.Sx(), hh = art::kDrumWindow.h / 2 * g.Sy(), rim = std::max(2.0f, g.Sx() * 0.7f);
+      img.FillShape([&](float x, float y) { return SdRoundRect(x, y, cx, cy, hw + rim, hh + rim, rim * 1.5f); },
+                    [&](float x, float y) { return Gold(0.2f + 0.6f * (y - cy + hh) / (2 * hh) + 0.05f * (x - cx) / hw); },
+                    cx - hw - rim - 2, cy - hh - rim - 2, cx + hw + rim + 2, cy + hh + rim + 2, 0);
+      img.FillShape([&](float x, float y) { return SdRoundRect(x, y, cx, cy, hw, hh, std::min(hw, hh) * 0.2f); },
+                    [&](float, float y) {
+                      const float t = (y - cy + hh) / (2 * hh), e = std::min(t, 1 - t);
+                      return Mix(Hex(0x151517), Hex(0x38383C), std::clamp(e * 6, 0.0f, 1.0f));
+                    }, cx - hw - 2, cy - hh - 2, cx + hw + 2, cy + hh + 2, 0);
+      Label(img, k.faces.sans, "0", hh * 1.45f, cx, cy, Hex(0xF4F0E4));
+      const float pointX = g.X((d.DisplayX[0] + d.DisplayX[1]) / 2), pointY = g.Y(d.DisplayY[0] - art::kDrumWindow.h / 2 - 0.1f);
+      img.FillShape([&](float x, float y) { return SdCircle(x, y, pointX, pointY, g.Sx() * 0.75f); }, Hex(0x201008));
+      img.FillShape([&](float x, float y) { return SdCircle(x, y, pointX, pointY, g.Sx() * 0.55f); }, Hex(0xFFF4D0));
+      Label(img, k.faces.sans, "$", hh * 1.6f, g.X(d.DisplayX[2] - step * 0.9f), cy, Hex(0xFFE080), 1e9f, 2);
+    }
     Label(img, k.faces.sans, "SPECIAL", text, g.X((d.DisplayX[3] + d.DisplayX[4]) / 2), g.Y(d.DisplayY[3] + 5), Hex(0xFFE080));
     const std::pair<Sym, const char*> pays[] = {{Sym::Cherry, "0.20"}, {Sym::Lemon, "0.40"}, {Sym::Plum, "0.80"}, {Sym::Bell, "1.50"},
                                                 {Sym::Bar, "3.00"},    {Sym::Seven, "5.00"}, {Sym::Crown, "9.00"}};
@@ -802,7 +828,7 @@ Image LeverGlass(const Kit& k, const Machine& m) {
     }
   }
   Lacquer(img, atlas::kLeverSide, Hex(0xA0122A), Hex(0x3A040E));
-  for (const Region& r : atlas::kCoinLamps) LampTile(img, Px(r), r.name == "coin lamp payout" ? Hex(0xFF4020) : Hex(0x40FF40), r.lit, true);
+  for (const Region& r : atlas::kCoinLamps) LampTile(img, Px(r), r.name == "coin lamp payout" ? Hex(0xFF4020) : Hex(0x40FF40), r.lit, true, 0.06f);
   return img;
 }
 
@@ -837,7 +863,7 @@ Image DiscGlass(const Kit& k, const Machine& m) {
   const Box cash = Px(atlas::kDiscCashOut);
   LampTile(img, cash, Hex(0xFF2020), true, false);
   Lacquer(img, atlas::kDiscTray, Hex(0x505058), Hex(0x18181C));
-  for (const Region& r : atlas::kCoinLamps) LampTile(img, Px(r), r.name == "coin lamp payout" ? Hex(0xFF4020) : Hex(0x40FF40), r.lit, true);
+  for (const Region& r : atlas::kCoinLamps) LampTile(img, Px(r), r.name == "coin lamp payout" ? Hex(0xFF4020) : Hex(0x40FF40), r.lit, true, 0.06f);
   return img;
 }
 
@@ -851,6 +877,7 @@ Image Back() {
     Rgba c = Mix(Hex(0x1A1420), Hex(0x060408), t);
     return Rgba{c.r + grid, c.g + grid * 0.8f, c.b + grid * 0.5f, 1};
   });
+  Fill(img, Px(atlas::kBackPlate), Const(kLampGround));
   return img;
 }
 

@@ -139,7 +139,11 @@ Scene ReelScene(const Machine& m) {
 
 Scene DrumScene(float radius, float width) { return One("DRUM", Roller(radius, width, 60, atlas::kDrumU0, 1)); }
 
-Scene DigitScene(Size s) { return One("DIGIT", Face(s)); }
+// An LED digit: its face leans back about its middle (art::kLedLean).
+Scene DigitScene(Size s) {
+  const float c = std::cos(art::kLedLean), n = std::sin(art::kLedLean);
+  return One("DIGIT", Quad({-s.w / 2, -s.h / 2 * c, -s.h / 2 * n}, {s.w, 0, 0}, {0, s.h * c, s.h * n}));
+}
 
 Scene LampScene(Size s) { return One("LAMP", Face(s)); }
 
@@ -208,16 +212,25 @@ Scene GlassScene(const art::Rect& g, const Region& r) {
 }
 
 // The back panel; with a window, also the walls of the box behind it,
-// reaching forward to the glass (depth: how far in front of the panel).
-Scene BackScene(const art::Rect& g, const art::Rect* window = nullptr, float depth = 0) {
-  Mesh m = Quad({g.x0, g.y0, 0}, {g.x1 - g.x0, 0, 0}, {0, g.y1 - g.y0, 0});
+// reaching forward to the glass (depth: how far in front of the panel);
+// and the dark plates behind the glass's windows (art::GlassWindow), each
+// a little larger than its window, at its depth in machine space.
+Scene BackScene(const Machine& m, const art::Rect& g, const art::Rect* window = nullptr, float depth = 0) {
+  Mesh mesh = Quad({g.x0, g.y0, 0}, {g.x1 - g.x0, 0, 0}, {0, g.y1 - g.y0, 0});
   if (window != nullptr) {
     const art::Rect& w = *window;
     Mesh box = OpenBox({w.x0, w.y0, -depth}, {w.x1, w.y1, 0}, false, true, true, false);
     for (auto& f : box.faces) std::swap(f[1], f[2]);  // seen from inside
-    m.Append(Squeezed(box, 0, 0.9f, 1, 1));
+    mesh.Append(Squeezed(box, 0, 0.9f, 1, 1));
   }
-  return One("BACK", m);
+  constexpr float kPad = 0.5f;  // under the gold rim the glass prints round its window
+  for (const art::GlassWindow& w : art::GlassWindows(m)) {
+    if (!w.plate) continue;
+    const float z = w.plateZ - m.def.BackPanelZ;
+    const art::Rect r{w.r.x0 - kPad, w.r.y0 - kPad, w.r.x1 + kPad, w.r.y1 + kPad};
+    mesh.Append(InRegion(Quad({r.x0, r.y0, z}, {r.x1 - r.x0, 0, 0}, {0, r.y1 - r.y0, 0}), atlas::kBackPlate));
+  }
+  return One("BACK", mesh);
 }
 
 // A cash-out button: a box on the front or on a side, red face all round.
@@ -258,7 +271,8 @@ Scene LeverCabinet() {
   Mesh trim = Frame(g, 1.8f, -9, 3.6f);
   trim.Append(Box({-56.5f, -29, -18}, {56.5f, -27, -16.5f}));
   trim.Append(Box({-56.5f, -57, -18}, {56.5f, -55, -16.5f}));
-  trim.Append(Box({56, -14, 2}, {60, -2, 14}));
+  trim.Append(Box({56, -15, 1}, {62, -1, 15}));        // the lever's hub
+  trim.Append(Box({62, -11, 5}, {64.5f, -5, 11}));
   c.Add("TRIM", trim, atlas::kLeverChrome);
   // The sign box above, the jackpot sign in its face.
   Mesh top = Box({-50, 66, -7}, {50, 104, 40});
@@ -271,20 +285,22 @@ Scene JackpotSignScene() {
   return One("SIGN", Quad({-22, 69, -7.5f}, {44, 0, 0}, {0, 32.6f, 0}));
 }
 
-// The lever on the right side: the arm turns about its hinge, pulled toward
-// the player at frame 50.
+// The lever on the right side: a thick chrome arm that leans out from the
+// cabinet on its hub, so that a player facing the machine sees it whole,
+// with a red ball on top; it turns about its hinge, pulled toward the
+// player at frame 50.
 Scene LeverScene() {
   Scene s;
-  const D3DXVECTOR3 hinge(61, -8, 8);
-  const float length = 36;
-  SceneObject arm = Object("ARM", InRegion(Cylinder({0, 0, 0}, {0, length, 0}, 1.1f, 16, true), atlas::kLeverChrome));
+  const D3DXVECTOR3 hinge(63, -8, 8);
+  const float length = 40;
+  SceneObject arm = Object("ARM", InRegion(Cylinder({0, 0, 0}, {0, length, 0}, 1.6f, 20, true), atlas::kLeverChrome));
   arm.positionKeys = {{0, hinge}};
-  const D3DXQUATERNION rest = platform::D3DXQuaternionIdentity();
-  const D3DXQUATERNION pulled = platform::D3DXQuaternionRotationAxis({1, 0, 0}, -1.05f);
+  const D3DXQUATERNION rest = platform::D3DXQuaternionRotationAxis({0, 0, 1}, -0.2f);
+  const D3DXQUATERNION pulled = platform::D3DXQuaternionMultiply(rest, platform::D3DXQuaternionRotationAxis({1, 0, 0}, -1.05f));
   arm.rotationKeys = {{0, rest}, {50, pulled}, {100, rest}};
-  SceneObject knob = Object("KNOB", InRegion(Sphere(4.2f, 12, 20), atlas::kLeverKnob));
+  SceneObject knob = Object("KNOB", InRegion(Sphere(5.2f, 14, 24), atlas::kLeverKnob));
   knob.parent = 0;
-  knob.positionKeys = {{0, {0, length + 3.4f, 0}}};
+  knob.positionKeys = {{0, {0, length + 4.4f, 0}}};
   s.objects = {std::move(arm), std::move(knob)};
   return s;
 }
@@ -344,7 +360,7 @@ void BuildLever(const BuildContext& ctx, const Machine& m) {
   Store(ctx, f, "TASTER", CapScene(art::kLeverHold));
   const art::Rect reels{art::kLeverReelWindow.x0 - 1, art::kLeverReelWindow.y0 - 1, art::kLeverReelWindow.x1 + 1,
                         art::kLeverReelWindow.y1 + 1};
-  Store(ctx, f, "RUCKWAND", BackScene(art::kLeverGlass, &reels, m.def.BackPanelZ - m.def.GlassZ - 0.5f));
+  Store(ctx, f, "RUCKWAND", BackScene(m, art::kLeverGlass, &reels, m.def.BackPanelZ - m.def.GlassZ - 0.5f));
   Store(ctx, f, "HEBEL", LeverScene());
   Store(ctx, f, "SPWALZE", ReelScene(m));
   Store(ctx, f, "NUDGEUP", CapScene(art::kNudgeButton));
@@ -394,7 +410,7 @@ void BuildDisc(const BuildContext& ctx, const Machine& m) {
   Store(ctx, f, "RISIKO", CapScene(art::kRiskButton));
   Store(ctx, f, "TASTER", CapScene(art::kDiscStop));
   Store(ctx, f, "SCHEIBE", DiscScene());
-  Store(ctx, f, "RUCKWAND", BackScene(art::kDiscGlass));
+  Store(ctx, f, "RUCKWAND", BackScene(m, art::kDiscGlass));
   Store(ctx, f, "CASHOUT", CashOutScene(atlas::kDiscCashOut));
   Store(ctx, f, "EINWURF", CoinSlotScene(atlas::kDiscSlot));
   Store(ctx, f, "MUNZAEIN", RoundLampScene(art::kCoinLamp.w / 2));

@@ -25,13 +25,25 @@ void Store(const BuildContext& ctx, const std::string& name, const Image& img) {
   Preview(name, img);
 }
 
-// The hint panel sits at the bottom edge: a dark band keeps it readable.
+// The hint panel sits at the bottom edge: a dark band with a fine gold
+// edge keeps it readable.
 void HintBand(Image& img) {
   const TPanelRect& b = kHintBand;
-  img.FillShape([&](float x, float y) {
+  auto band = [&](float x, float y) {
     return SdRoundRect(x, y, R((b.x0 + b.x1) / 2.0f), R((b.y0 + b.y1) / 2.0f), R((b.x1 - b.x0) / 2.0f),
                        R((b.y1 - b.y0) / 2.0f), 16);
-  }, [&](float, float) { return Hex(0x05020A, 0.55f); });
+  };
+  img.FillShape(band, [&](float, float) { return Hex(0x05020A, 0.62f); });
+  img.FillShape([&](float x, float y) { return std::abs(band(x, y)) - 1.0f; }, Hex(0xE8B84A, 0.7f));
+}
+
+// The gold frame of a page picture, broken where the hint band's rows run.
+void PageFrame(Image& img) {
+  const TPanelRect& b = kHintBand;
+  constexpr float kGap = 6;
+  const RoundRect clear{R(static_cast<float>(b.x0)) - kGap, R(static_cast<float>(b.y0)) - kGap, R(static_cast<float>(b.x1)) + kGap,
+                        R(static_cast<float>(b.y1)) + kGap, 16 + kGap};
+  GoldFrame(img, 14, 9, 30, &clear);
 }
 
 // The dark panels of a picture, from the table the pages are checked against.
@@ -51,7 +63,7 @@ Image MainMenu(const Faces& f) {
   Image img = Base(Hex(0x7A0A22), Hex(0x12000A), R(110), 1);
   Rays(img, kW / 2.0f, R(105), 28, Hex(0xFFB040, 0.10f), R(520));
   Sparkles(img, 26, 11, R(40), R(20), R(760), R(190), 9);
-  GoldFrame(img, 14, 9, 30);
+  PageFrame(img);
   Title(img, f, kW / 2.0f, R(100), 112);
   Panels(img, "G-1.R7G", 0.72f);
   // Symbols at the sides of the menu.
@@ -67,7 +79,7 @@ Image MainMenu(const Faces& f) {
 Image Setup(const Faces& f) {
   Image img = Base(Hex(0x0B3B52), Hex(0x02080F), R(250), 2);
   Rays(img, kW / 2.0f, R(-40), 22, Hex(0x80D0FF, 0.06f), R(700));
-  GoldFrame(img, 14, 9, 30);
+  PageFrame(img);
   GoldText(img, f.serif, "QUENTARA", 40, kW / 2.0f, R(32), 2);
   Diamond(img, R(250), R(32), R(34));
   Diamond(img, R(550), R(32), R(34));
@@ -101,7 +113,7 @@ Image Chooser(const Faces& f) {
 Image ExitQuestion(const Faces& f) {
   Image img = Base(Hex(0x5A0A10), Hex(0x0C0004), R(330), 4);
   Rays(img, kW / 2.0f, R(150), 24, Hex(0xFFA040, 0.08f), R(500));
-  GoldFrame(img, 14, 9, 30);
+  PageFrame(img);
   Title(img, f, kW / 2.0f, R(160), 96);
   Panels(img, "G-99.R7G", 0.76f);
   HintBand(img);
@@ -113,7 +125,7 @@ Image Language(const Faces& f) {
   Image img = Base(Hex(0x14204E), Hex(0x02030C), R(130), 5);
   Rays(img, kW / 2.0f, R(120), 30, Hex(0xFFD080, 0.08f), R(560));
   Sparkles(img, 24, 98, R(40), R(70), R(760), R(180), 8);
-  GoldFrame(img, 14, 9, 30);
+  PageFrame(img);
   Title(img, f, kW / 2.0f, R(122), 100);
   Panels(img, "LANGUAGE.R7G", 0.73f, 14);
   StarSymbol(img, R(90), R(420), R(90));
@@ -127,7 +139,7 @@ Image Default(const Faces& f) {
   Image img = Base(Hex(0x3C0C32), Hex(0x0A0208), R(300), 6);
   Rays(img, kW / 2.0f, R(30), 24, Hex(0xFFB060, 0.07f), R(420));
   Sparkles(img, 14, 66, R(60), R(6), R(740), R(56), 6);
-  GoldFrame(img, 14, 9, 30);
+  PageFrame(img);
   GoldText(img, f.serif, "QUENTARA", 40, kW / 2.0f, R(32), 2);
   StarSymbol(img, R(250), R(32), R(34));
   StarSymbol(img, R(550), R(32), R(34));

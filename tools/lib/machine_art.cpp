@@ -9,6 +9,7 @@
 #include "game/u_SpinEvaluation.h"
 #include "platform/checked.h"
 #include "platform/files.h"
+#include "tools/lib/atlas_regions.h"
 
 namespace tools::art {
 
@@ -21,11 +22,14 @@ Machine LoadMachine(const BuildContext& ctx, std::string_view folder) {
   const game::TMachineState savedState = game::MachineState;
   const game::TNudgeState savedNudge = game::NudgeState;
   const game::TSceneLight savedLight = game::SceneLight;
+  const auto savedMips = game::MachineTextureMipLevels;
   game::ReadMachineDefinition(platform::SplitLines(bytes), path.string());
-  Machine m{std::string(folder), game::MachineState, game::NudgeState, game::SceneLight};
+  Machine m{std::string(folder), game::MachineState, game::NudgeState, game::SceneLight,
+            std::max(1, static_cast<int>(game::MachineTextureMipLevels[0]))};
   game::MachineState = savedState;
   game::NudgeState = savedNudge;
   game::SceneLight = savedLight;
+  game::MachineTextureMipLevels = savedMips;
   return m;
 }
 
@@ -55,24 +59,57 @@ bool MarkedAt(const Machine& m, int position) { return SymbolsAt(m, position).F;
 namespace {
 
 Rect Around(float x, float y, Size s, float k) { return {x - s.w * k / 2, y - s.h * k / 2, x + s.w * k / 2, y + s.h * k / 2}; }
+Rect Grown(const Rect& r, Size by) { return {r.x0 - by.w, r.y0 - by.h, r.x1 + by.w, r.y1 + by.h}; }
+Rect Union(const Rect& a, const Rect& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+bool Near(const Rect& a, const Rect& b, float gap) {
+  return a.x0 < b.x1 + gap && b.x0 < a.x1 + gap && a.y0 < b.y1 + gap && b.y0 < a.y1 + gap;
+}
 
 bool Inside(const Rect& glass, const Rect& r) {
   return r.x0 >= glass.x0 && r.x1 <= glass.x1 && r.y0 >= glass.y0 && r.y1 <= glass.y1;
 }
 
-void Group(std::vector<GlassWindow>& out, const std::vector<Rect>& parts, float margin, float alpha) {
-  if (parts.empty()) return;
-  Rect g = parts.front();
-  for (const Rect& r : parts) g = {std::min(g.x0, r.x0), std::min(g.y0, r.y0), std::max(g.x1, r.x1), std::max(g.y1, r.y1)};
-  out.push_back({{g.x0 - margin, g.y0 - margin, g.x1 + margin, g.y1 + margin}, alpha, false});
+// A display's window over its digits; the plate behind, clear of the
+// digits' leaning tops, fills the gaps.
+void Display(std::vector<GlassWindow>& out, const std::vector<Rect>& digits, float z, float alpha) {
+  if (digits.empty()) return;
+  Rect g = digits.front();
+  for (const Rect& r : digits) g = Union(g, r);
+  out.push_back({Grown(g, {0.6f, 0.6f}), alpha, false, true, z + kLedDigit.h / 2 * std::sin(kLedLean) + 0.3f});
+}
+
+// The clear windows of a lamp field drawn after the glass: each lamp's face
+// and the mip margin, lamps whose windows come within a unit of each other
+// under one window.
+void LampField(std::vector<GlassWindow>& out, const std::vector<Rect>& lamps, float z, bool round, Size margin) {
+  std::vector<GlassWindow> field;
+  for (const Rect& r : lamps) field.push_back({Grown(r, margin), 0, round, true, z + 0.3f});
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (std::size_t i = 0; i < field.size() && !merged; ++i)
+      for (std::size_t j = i + 1; j < field.size() && !merged; ++j)
+        if (Near(field[i].r, field[j].r, 1.0f)) {
+          field[i].r = Union(field[i].r, field[j].r);
+          field[i].round = false;
+          field.erase(field.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+  }
+  out.insert(out.end(), field.begin(), field.end());
 }
 
 std::vector<GlassWindow> LeverWindows(const Machine& m) {
   const game::TMachineState& d = m.def;
+  const Size margin = MipMargin(m);
   std::vector<GlassWindow> w;
   w.push_back({kLeverReelWindow, 0.07f, false});
+  std::vector<Rect> left, right;
   for (int i = 0; i < d.LadderStepCount; ++i)
-    w.push_back({Around(d.LadderLampX[i], d.LadderLampY[i], kLeverLadderLamp, 0.86f), 0, false});
+    (i < d.LadderStepCount / 2 ? left : right).push_back(Around(d.LadderLampX[i], d.LadderLampY[i], kLeverLadderLamp, 1));
+  LampField(w, left, d.LadderLampZ[0], false, margin);
+  LampField(w, right, d.LadderLampZ[d.LadderStepCount - 1], false, margin);
   // LED displays: credit, bet, jackpot.
   std::vector<Rect> credit, bet, jackpot;
   for (int k = 0; k < 5; ++k) credit.push_back(Around(d.DisplayX[k], d.DisplayY[k], k < 2 ? kLedCentDigit : kLedDigit, 1));
@@ -83,18 +120,19 @@ std::vector<GlassWindow> LeverWindows(const Machine& m) {
     const float y = i <= 2 ? d.DisplayY[i - 1] : d.DisplayY[2];
     jackpot.push_back(Around(x + d.DisplayX[6], y + d.DisplayY[6], i <= 2 ? kLedCentDigit : kLedDigit, 1));
   }
-  Group(w, credit, 1.2f, 0.22f);
-  Group(w, bet, 1.2f, 0.22f);
-  Group(w, jackpot, 1.2f, 0.22f);
+  Display(w, credit, d.DisplayZ[0], 0.22f);
+  Display(w, bet, d.DisplayZ[1], 0.22f);
+  Display(w, jackpot, d.DisplayZ[2], 0.22f);
   for (int k = 0; k < 2; ++k) {
-    const Rect r = Around(d.CoinLampX[k], d.CoinLampY[k], kCoinLamp, 0.9f);
-    if (std::abs(d.CoinLampZ[k]) > 1 && d.CoinLampZ[k] > d.GlassZ && Inside(kLeverGlass, r)) w.push_back({r, 0, true});
+    const Rect r = Around(d.CoinLampX[k], d.CoinLampY[k], kCoinLamp, 1);
+    if (std::abs(d.CoinLampZ[k]) > 1 && d.CoinLampZ[k] > d.GlassZ && Inside(kLeverGlass, r)) LampField(w, {r}, d.CoinLampZ[k], true, margin);
   }
   return w;
 }
 
 std::vector<GlassWindow> DiscWindows(const Machine& m) {
   const game::TMachineState& d = m.def;
+  const Size margin = MipMargin(m);
   std::vector<GlassWindow> w;
   // The outer discs' windows show their neighbours' halves, the middle one less.
   for (int i = 0; i < 3; ++i) {
@@ -105,27 +143,41 @@ std::vector<GlassWindow> DiscWindows(const Machine& m) {
   }
   w.push_back({Around(-56, 22, kRiskInfo, 1), 0.12f, false});
   w.push_back({Around(56, 22, kRiskInfo, 1), 0.12f, false});
-  for (int k = 0; k < 3; ++k) w.push_back({Around(d.DisplayX[k], d.DisplayY[k], {kDrumWidth - 0.8f, 5.0f}, 1), 0.1f, false});
-  w.push_back({Around(d.DisplayX[3], d.DisplayY[3], {kDrumWidth - 0.8f, 5.0f}, 1), 0.1f, false});
-  w.push_back({Around(d.DisplayX[4], d.DisplayY[4], {kBigDrumWidth - 0.8f, 5.6f}, 1), 0.1f, false});
+  for (int k = 0; k < 3; ++k) w.push_back({Around(d.DisplayX[k], d.DisplayY[k], kDrumWindow, 1), 0.1f, false});
+  w.push_back({Around(d.DisplayX[3], d.DisplayY[3], kDrumWindow, 1), 0.1f, false});
+  w.push_back({Around(d.DisplayX[4], d.DisplayY[4], kBigDrumWindow, 1), 0.1f, false});
   for (int i = 0; i < d.SpecialLampsInUse && i < game::kSpecialLampMax; ++i) {
     const Size s = d.SpecialLampMesh[i] == 2 ? kSpecialLampWide : kSpecialLamp;
     w.push_back({Around(d.SpecialLampX[i], d.SpecialLampY[i], s, 0.92f), 0.1f, d.SpecialLampMesh[i] == 0});
   }
+  std::vector<Rect> series, left, right, run;
   for (int k = 0; k < std::max<int>(1, d.SeriesLampCount) && k < game::kSeriesLampMax; ++k)
-    w.push_back({Around(d.SeriesLampX[k], d.SeriesLampY[k], kSeriesLamp, 0.84f), 0, true});
+    series.push_back(Around(d.SeriesLampX[k], d.SeriesLampY[k], kSeriesLamp, 1));
+  LampField(w, series, d.SeriesLampZ, true, margin);
   for (int i = 0; i < d.LadderStepCount; ++i)
-    w.push_back({Around(d.LadderLampX[i], d.LadderLampY[i], kDiscLadderLamp, 0.86f), 0, false});
-  for (int i = 0; i < d.LightTargetCount; ++i)
-    w.push_back({Around(d.LightTargetX[i], d.LightTargetY[i], kLightRunLamp, 0.84f), 0, true});
+    (i < d.LadderStepCount / 2 ? left : right).push_back(Around(d.LadderLampX[i], d.LadderLampY[i], kDiscLadderLamp, 1));
+  if (!left.empty()) LampField(w, left, d.LadderLampZ[0], false, margin);
+  if (!right.empty()) LampField(w, right, d.LadderLampZ[d.LadderStepCount - 1], false, margin);
+  for (int i = 0; i < d.LightTargetCount; ++i) run.push_back(Around(d.LightTargetX[i], d.LightTargetY[i], kLightRunLamp, 1));
+  LampField(w, run, d.LightRunZ, true, margin);
   for (int k = 0; k < 2; ++k) {
-    const Rect r = Around(d.CoinLampX[k], d.CoinLampY[k], kCoinLamp, 0.9f);
-    if (std::abs(d.CoinLampZ[k]) > 1 && d.CoinLampZ[k] > d.GlassZ && Inside(kDiscGlass, r)) w.push_back({r, 0, true});
+    const Rect r = Around(d.CoinLampX[k], d.CoinLampY[k], kCoinLamp, 1);
+    if (std::abs(d.CoinLampZ[k]) > 1 && d.CoinLampZ[k] > d.GlassZ && Inside(kDiscGlass, r)) LampField(w, {r}, d.CoinLampZ[k], true, margin);
   }
   return w;
 }
 
 }  // namespace
+
+Size MipMargin(const Machine& m) {
+  // Texels of the full picture per model unit, along x and y.
+  const Rect& world = m.lever() ? kLeverGlass : kDiscGlass;
+  const atlas::Region& front = m.lever() ? atlas::kLeverGlassFront : atlas::kDiscGlassFront;
+  const float tx = front.w * atlas::kFullPixelsPerUnit / (world.x1 - world.x0);
+  const float ty = front.h * atlas::kFullPixelsPerUnit / (world.y1 - world.y0);
+  const float texels = static_cast<float>(1 << (std::clamp(m.mipLevels, 1, 12) - 1));
+  return {texels / tx, texels / ty};
+}
 
 std::vector<GlassWindow> GlassWindows(const Machine& m) { return m.lever() ? LeverWindows(m) : DiscWindows(m); }
 

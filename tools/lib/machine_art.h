@@ -21,6 +21,7 @@ struct Machine {
   game::TMachineState def;
   game::TNudgeState nudge;
   game::TSceneLight light;
+  int mipLevels = 1;  // of the machine pictures (the glass among them)
   bool lever() const { return def.IsLeverMachine != 0; }
 };
 
@@ -53,12 +54,18 @@ inline constexpr Size kRiskButton{11, 11};
 inline constexpr Size kNudgeButton{8, 8};
 inline constexpr Size kNudgeLamp{5, 5};
 inline constexpr Size kLeverLadderLamp{13, 6.5f};
-inline constexpr Size kDiscLadderLamp{12, 8};
+inline constexpr Size kDiscLadderLamp{11.2f, 7.5f};  // its window with the mip margin fits the risk panel
 inline constexpr Size kLightRunLamp{7.5f, 7.5f};
 inline constexpr Size kSeriesLamp{6.8f, 6.8f};
 inline constexpr Size kSpecialLamp{5.8f, 5.8f};
 inline constexpr Size kSpecialLampWide{9.5f, 5.8f};
 inline constexpr Size kCoinLamp{3.2f, 3.2f};
+inline constexpr Size kDrumWindow{kDrumWidth - 0.8f, 5.0f};  // what the glass shows of a drum
+inline constexpr Size kBigDrumWindow{kBigDrumWidth - 0.8f, 5.6f};
+// An LED digit's face leans back by this angle (radians) about its middle,
+// its top away from the player: so it catches the half light the displays
+// are drawn in (the light comes from above) instead of standing edge-on to it.
+inline constexpr float kLedLean = 0.26f;
 inline constexpr Size kLedDigit{4.9f, 7};
 inline constexpr Size kLedCentDigit{3.9f, 5.6f};
 inline constexpr Size kRiskInfo{16, 72};      // its window in the glass
@@ -74,11 +81,25 @@ inline constexpr Rect kLeverGlass{-54, -26, 54, 64};
 inline constexpr Rect kDiscGlass{-72, -30, 72, 86};
 inline constexpr Rect kLeverReelWindow{-33, -15, 33, 15};
 // Where the glass is clear (alpha 0) or tinted over a part behind it.
+//
+// The glass writes depth wherever its alpha passes the alpha test (1/255
+// and up), and its mip levels spread the alpha of the print into every
+// window by up to 2^(levels - 1) texels; a part drawn after the glass would
+// fail the depth test there. So the clear windows reach that margin beyond
+// the parts they show, and behind each one the back panel holds a dark
+// plate just behind the parts: whatever was drawn before (reels, discs,
+// the risk panels) never shows around them. Lamps of one field that come
+// that close share one window.
 struct GlassWindow {
   Rect r;
-  float alpha;     // 0: clear, for parts drawn after the glass
-  bool round;      // a round window (lamps), else a rounded rectangle
+  float alpha;       // 0: clear, for parts drawn after the glass
+  bool round;        // a round window (lamps), else a rounded rectangle
+  bool plate = false;
+  float plateZ = 0;  // machine-space depth of the plate
 };
+// The margin in model units (x and y) that the glass's mip levels spread
+// its print into a window.
+Size MipMargin(const Machine& m);
 std::vector<GlassWindow> GlassWindows(const Machine& m);
 
 }  // namespace tools::art

@@ -103,12 +103,17 @@ void Glow(Image& img, float cx, float cy, float radius, Rgba colour) {
                 cx - radius, cy - radius, cx + radius, cy + radius);
 }
 
-void GoldFrame(Image& img, float inset, float thickness, float radius) {
+void GoldFrame(Image& img, float inset, float thickness, float radius, const RoundRect* keepClear) {
   const float w = static_cast<float>(img.W()), h = static_cast<float>(img.H());
   const float cx = w / 2, cy = h / 2, hw = w / 2 - inset, hh = h / 2 - inset;
+  auto clear = [&](float x, float y) {
+    if (keepClear == nullptr) return -1e9f;
+    const RoundRect& k = *keepClear;
+    return -SdRoundRect(x, y, (k.x0 + k.x1) / 2, (k.y0 + k.y1) / 2, (k.x1 - k.x0) / 2, (k.y1 - k.y0) / 2, k.radius);
+  };
   auto ring = [&](float x, float y, float grow, float width) {
     const float d = SdRoundRect(x, y, cx, cy, hw + grow, hh + grow, radius + grow);
-    return std::abs(d) - width / 2;
+    return std::max(std::abs(d) - width / 2, clear(x, y));
   };
   // Shadow, dark bed, metal, and a fine inner line.
   img.FillShape([&](float x, float y) { return ring(x, y, -thickness * 0.6f, thickness * 1.6f); }, Hex(0x000000, 0.35f));

@@ -22,7 +22,12 @@ struct Faces {
 void Velvet(Image& img, Rgba centre, Rgba edge, float cx, float cy, float weave, std::uint32_t seed);
 void Rays(Image& img, float cx, float cy, int count, Rgba colour, float reach);
 void Glow(Image& img, float cx, float cy, float radius, Rgba colour);
-void GoldFrame(Image& img, float inset, float thickness, float radius);
+// A rounded rectangle in picture pixels.
+struct RoundRect {
+  float x0, y0, x1, y1, radius;
+};
+// The gold frame round the picture; it leaves keepClear (when given) free.
+void GoldFrame(Image& img, float inset, float thickness, float radius, const RoundRect* keepClear = nullptr);
 // A dark translucent panel with a thin gold edge.
 void Panel(Image& img, float x0, float y0, float x1, float y1, float alpha, float radius = 18);
 void Sparkle(Image& img, float x, float y, float size, Rgba colour = Hex(0xFFF4C0));
