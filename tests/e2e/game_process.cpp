@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -206,13 +207,19 @@ void GameProcess::Signal(int signal) const {
 
 std::string GameProcess::Stderr() const { return ReadAll(stderr_); }
 
-GameWindow::GameWindow(const std::string& title, std::chrono::milliseconds timeout) : display_(XOpenDisplay(nullptr)) {
-  if (display_ == nullptr) return;
+GameWindow::GameWindow(const std::string& title, std::chrono::milliseconds timeout) {
   XSetErrorHandler(IgnoreXError);
   const auto end = std::chrono::steady_clock::now() + timeout;
+  // A server starved of time by a busy machine may refuse a connection for a
+  // moment: ask again until the timeout, as for the window.
   while (window_ == 0 && std::chrono::steady_clock::now() < end) {
-    window_ = FindNamed(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
+    if (display_ == nullptr) display_ = XOpenDisplay(nullptr);
+    if (display_ != nullptr) window_ = FindNamed(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
     if (window_ == 0) std::this_thread::sleep_for(50ms);
+  }
+  if (window_ == 0) {
+    std::fprintf(stderr, "e2e: %s\n",
+                 display_ == nullptr ? "the X display could not be opened" : ("no window named " + title).c_str());
   }
 }
 
