@@ -41,6 +41,7 @@
 #include "tests/support/engine_fakes.h"
 #include "tests/support/frame_harness.h"
 #include "tests/support/program_data.h"
+#include "tests/support/shell_fixtures.h"
 
 extern char** environ;
 
@@ -97,15 +98,7 @@ shell::TProgramServices HeadlessProgramServices(testsupport::HarnessInput::State
   s.Scene.CreateDirect3D = [d3d](platform::IWindow&) { return platform::Direct3DPtr(d3d); };
   s.Scene.CreateEventSource = [](platform::IWindow&) { return std::unique_ptr<platform::IEventSource>(); };
   s.Scene.CreateInput = [&input] { return std::make_unique<testsupport::HarnessInput>(input); };
-  shell::TCheckServices c;
-  c.GraphicsLayerVersion = [] { return shell::kRequiredGraphicsVersion; };
-  c.HasOutputDevice = [] { return true; };
-  c.MakeDirect3D = [] {
-    return platform::Direct3DPtr(
-        std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}}));
-  };
-  c.DesktopBits = [] { return 32; };
-  s.Checks = c;
+  s.Checks = testsupport::PassingChecks();
   return s;
 }
 

@@ -166,27 +166,24 @@ void StepSpecialGamesWheel() {
   MainGame.UpdateSpecialGameLamps(false);
 }
 
-namespace {
-// The direction of a running LED count, kept until it has arrived: counting
-// up moves the highest differing digit first without carries, so the shown
-// value may pass the target on the way (0.50, 1.50, ..., 1.90, 1.00, 1.20).
-int ledDirection = 0;  // 1 up, -1 down, 0 settled
-}  // namespace
-
 TDiscLedDigits StepDiscLedDisplays() {
   auto& s = S();
   if (Beyond(s.Credit, kLedCreditMax) || Beyond(s.CreditTarget, kLedCreditMax)) s.Credit = s.CreditTarget;
   if (Beyond(s.SpecialGamesCurrent, kSpecialLedMax) || Beyond(s.SpecialGamesTarget, kSpecialLedMax)) {
     s.SpecialGamesCurrent = s.SpecialGamesTarget;
   }
-  if (s.Credit == s.CreditTarget) ledDirection = 0;
-  if (ledDirection == 0 && s.Credit != s.CreditTarget) ledDirection = s.Credit > s.CreditTarget ? -1 : 1;
+  // The direction is kept until the count has arrived: counting up moves the
+  // highest differing digit first without carries, so the shown value may
+  // pass the target on the way (0.50, 1.50, ..., 1.90, 1.00, 1.20).
+  auto& direction = s.LedCountDirection;
+  if (s.Credit == s.CreditTarget) direction = 0;
+  if (direction == 0 && s.Credit != s.CreditTarget) direction = s.Credit > s.CreditTarget ? -1 : 1;
   int c = s.Credit % 10, d = (s.Credit % 100) / 10, o = (s.Credit / 100) % 10, t = (s.Credit / 100) / 10;
   const int ct = s.CreditTarget % 10, dt = (s.CreditTarget % 100) / 10;
   int ot = (s.CreditTarget / 100) % 10, tt = (s.CreditTarget / 100) / 10;
   const int ot0 = ot, tt0 = tt;
   const std::int64_t interval = s.PayoutRequested != 0 ? 240 : 80;
-  const bool down = ledDirection < 0;
+  const bool down = direction < 0;
   if (down) {
     if (s.PayoutRequested != 0) {
       c = 0;
@@ -219,7 +216,7 @@ TDiscLedDigits StepDiscLedDisplays() {
     if (t == tt0 && o == ot0 && d == dt) s.Credit = s.CreditTarget;
     if (s.Credit == s.CreditTarget) {
       PlaySlot(sndCounterTick);
-      ledDirection = 0;
+      direction = 0;
     }
   }
   auto& snext = s.MachineTimers[SpecialNextStep];

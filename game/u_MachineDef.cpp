@@ -12,6 +12,7 @@
 #include "state/u_MachineState.h"
 #include "game/u_TextValues.h"
 #include "platform/checked.h"
+#include "platform/program_end.h"
 #include "state/u_Variables.h"
 
 namespace game {
@@ -77,10 +78,8 @@ class TDefinitionLines {
 
   std::int64_t IntegerOf(int line, std::string_view text, std::int64_t lo, std::int64_t hi) const {
     const auto value = ParseInteger(text);
-    if (!value || !std::in_range<std::int32_t>(*value)) {
-      Fail(line, "not a whole number: " + QuoteValue(text));
-    }
-    if (*value < lo || *value > hi) {
+    if (!value) Fail(line, "not a whole number: " + QuoteValue(text));
+    if (!std::in_range<std::int32_t>(*value) || *value < lo || *value > hi) {
       Fail(line, "value out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " + QuoteValue(text));
     }
     return *value;
@@ -229,9 +228,10 @@ class TDefinitionReader {
     }
     m_.JackpotMinimum = in_.Int<std::uint16_t>(18);
     m_.JackpotRange = in_.Int<std::uint16_t>(19);
-    m_.JackpotMax = in_.Int<std::int32_t>(20);
+    // The jackpot is added to the credit: both stay within the money limit.
+    m_.JackpotMax = static_cast<std::int32_t>(in_.Integer(20, 0, kMoneyLimit));
     m_.JackpotDigits = m_.JackpotMax == 0 ? 0 : static_cast<std::uint8_t>(std::to_string(m_.JackpotMax).size());
-    m_.JackpotStart = in_.Int<std::int32_t>(21);
+    m_.JackpotStart = static_cast<std::int32_t>(in_.Integer(21, 0, kMoneyLimit));
 
     for (int i = 0; i < 6; ++i) m_.TrayLimits[i] = in_.Int<std::int16_t>(23 + i);
     m_.TrayLimits[0] = TrayValue(23, 10 * m_.TrayLimits[0]);
@@ -562,10 +562,17 @@ class TDefinitionReader {
   int lightBlock_ = 775;
 };
 
+// Removes the entry at index from the machine list, naming why.
+void LeaveOut(std::size_t index, const platform::GameError& e) {
+  platform::NoteOnStderr(std::string(e.what()) + "; the machine is left out");
+  shell::MachineList.erase(shell::MachineList.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 }  // namespace
 
 std::string ReadMachineDefinition(const platform::TStringList& lines, std::string_view fileName) {
   TDefinitionTarget target{MachineState, NudgeState, ReelSpinAnim, CameraOrbit, SceneLight, MachineTextureMipLevels};
+  target.Machine.LedCountDirection = 0;  // a count under way belonged to the machine before
   const TDefinitionLines in(lines, fileName);
   std::string name = TDefinitionReader(in, target).Read();
   MachineState = std::move(target.Machine);
@@ -585,11 +592,22 @@ std::string LoadMachineDefinition(std::string_view fileName) {
 }
 
 std::string ReadSelectedMachineDefinition() {
-  if (shell::MachineIndex >= shell::MachineList.size()) {
+  auto& list = shell::MachineList;
+  if (shell::MachineIndex >= list.size() && !list.empty()) {
     throw platform::GameError("no machine " + std::to_string(shell::MachineIndex) + " in the machine list of " +
-                              std::to_string(shell::MachineList.size()));
+                              std::to_string(list.size()));
   }
-  return LoadMachineDefinition(shell::MachineList[shell::MachineIndex]);
+  while (!list.empty()) {
+    try {
+      return LoadMachineDefinition(list[shell::MachineIndex]);
+    } catch (const platform::GameError& e) {
+      LeaveOut(shell::MachineIndex, e);
+      if (shell::MachineIndex >= list.size()) shell::MachineIndex = 0;
+    }
+  }
+  const std::string reason = "no machine definition in Machines can be read";
+  platform::NoteOnStderr(reason);
+  throw NoMachineLeft(platform::kExitFatalStart, reason);
 }
 
 }  // namespace game

@@ -10,14 +10,28 @@
 // an error no field has changed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/program_end.h"
 
 namespace game {
 
 inline constexpr std::string_view kMachineFolder = "Machines\\";
+
+// The most a machine holds as credit or jackpot, in cents ($1,000,000.00):
+// credit, jackpot, a coin and a win added together stay far inside 32 bits.
+// A definition or a machine state beyond it is damaged.
+inline constexpr std::int32_t kMoneyLimit = 100'000'000;
+
+// Every machine of the list has been left out: nothing can be played and the
+// program ends (the reason is on stderr already).
+class NoMachineLeft : public platform::ProgramEnd {
+ public:
+  using platform::ProgramEnd::ProgramEnd;
+};
 
 // Reads a definition already in memory; fileName only names it in errors.
 // Returns the machine's name (line 2) in upper case.
@@ -28,7 +42,9 @@ std::string ReadMachineDefinition(const platform::TStringList& lines, std::strin
 std::string LoadMachineDefinition(std::string_view fileName);
 
 // The definition of the selected machine, MachineList[MachineIndex]: the text
-// of code 102 of the menu texts. GameError when MachineIndex names no entry.
+// of code 102 of the menu texts. A definition that cannot be read is left out
+// of the list (one line on stderr) and the next machine is read instead, the
+// first after the last. NoMachineLeft when none is left.
 std::string ReadSelectedMachineDefinition();
 
 }  // namespace game

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <iostream>
 #include <limits>
+#include <set>
 #include <span>
 #include <utility>
 
 #include "engine/u_Encrypt.h"
 #include "game/u_GameLines.h"
+#include "game/u_MachineDef.h"
 #include "state/u_MachineState.h"
 #include "game/u_MainGame.h"
 #include "game/u_TextValues.h"
 #include "platform/checked.h"
+#include "platform/program_end.h"
 #include "state/u_Variables.h"
 
 namespace game {
@@ -29,9 +31,7 @@ constexpr std::size_t kLongestDate = 40;  // a date line is only shown again
 std::int64_t RequiredNumber(const platform::TStringList& lines, std::size_t line, std::string_view file,
                             std::string_view what, std::int64_t lo, std::int64_t hi) {
   const auto value = ParseInteger(lines.at(line));
-  if (!value || !std::in_range<std::int32_t>(*value)) {
-    Fail(file, line, std::string(what) + " is no number: " + QuoteValue(lines[line]));
-  }
+  if (!value) Fail(file, line, std::string(what) + " is no number: " + QuoteValue(lines[line]));
   if (*value < lo || *value > hi) {
     Fail(file, line,
          std::string(what) + " out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " +
@@ -75,8 +75,20 @@ std::int32_t FamilyCoinLimit() {
   return MachineState.IsLeverMachine ? static_cast<std::int32_t>(MachineState.CoinLimit) * 100 : kDiscCoinLimit;
 }
 
-void ReportIgnored(const platform::GameError& e, std::string_view what) {
-  std::cerr << e.what() << "\n  the " << what << " is ignored; the machine starts from its defaults\n";
+std::set<std::string> NotedDamage;
+
+// A damaged file is noted once: the same damage found again says nothing.
+void ReportIgnored(const platform::GameError& e, std::string_view consequence) {
+  std::string line = std::string(e.what()) + "; " + std::string(consequence);
+  if (NotedDamage.insert(line).second) platform::NoteOnStderr(line);
+}
+
+// A machine file written scrambled over the old one; a failure is reported
+// once and the game goes on with the old file in place.
+void SaveLines(const std::string& path, const platform::TStringList& lines) {
+  platform::SaveOrReport(path, shell::ProductTitle, [&] {
+    engine::Encryptor.SaveList(path, engine::kModeScramble, lines, engine::FileKey, false, true);
+  });
 }
 
 void ChooseBetLevelAnew() {
@@ -92,6 +104,8 @@ void ChooseBetLevelAnew() {
 }
 
 }  // namespace
+
+void ForgetNotedDamage() { NotedDamage.clear(); }
 
 std::string MachineFileBase() {
   if (shell::MachineIndex >= shell::MachineList.size()) {
@@ -115,7 +129,9 @@ TSavedMachineState ReadMachineStateLines(const platform::TStringList& lines, std
              " are needed");
   }
   TSavedMachineState s;
-  s.Credit = static_cast<std::int32_t>(RequiredNumber(lines, 0, file, "credit", INT32_MIN, INT32_MAX));
+  // Coins and wins are added to the credit and the jackpot: beyond the money
+  // limit the file is damaged (a negative credit too).
+  s.Credit = static_cast<std::int32_t>(RequiredNumber(lines, 0, file, "credit", 0, kMoneyLimit));
   s.SpecialGames = static_cast<std::uint16_t>(RequiredNumber(lines, 1, file, "special games", 0, 65535));
   for (std::size_t i = 0; i < s.SeriesLampLit.size(); ++i) s.SeriesLampLit[i] = lines[2 + i] == "T" ? 1 : 0;
   for (std::size_t i = 0; i < s.SpecialLampLit.size(); ++i) s.SpecialLampLit[i] = lines[14 + i] == "T" ? 1 : 0;
@@ -129,7 +145,9 @@ TSavedMachineState ReadMachineStateLines(const platform::TStringList& lines, std
   } else {
     s.BetLevel = 1;
   }
-  s.Jackpot = OptionalNumber(lines, 59).value_or(0);
+  if (ParseInteger(lines[59])) {  // no number: 0
+    s.Jackpot = static_cast<std::int32_t>(RequiredNumber(lines, 59, file, "jackpot", 0, kMoneyLimit));
+  }
   return s;
 }
 
@@ -170,7 +188,7 @@ void TMainGame::LoadSaveMachineState(bool Load) {
     c.SavedYaw = Millis(c.OrbitYaw);
     c.SavedPitch = Millis(c.OrbitPitch);
     c.SavedThird = Millis(c.OrbitThird);
-    engine::Encryptor.SaveList(path, engine::kModeScramble, MachineStateLines(), engine::FileKey, false, true);
+    SaveLines(path, MachineStateLines());
     return;
   }
 
@@ -181,7 +199,7 @@ void TMainGame::LoadSaveMachineState(bool Load) {
       engine::Encryptor.LoadList(path, engine::kModeUnscramble, lines, engine::FileKey, false, true);
       saved = ReadMachineStateLines(lines, path);
     } catch (const platform::GameError& e) {
-      ReportIgnored(e, "machine state file");
+      ReportIgnored(e, "the machine starts from its defaults");
     }
   }
   const std::int32_t longest = Millis(c.DistanceMax);
@@ -266,7 +284,7 @@ void TMainGame::LoadSaveHiscore(bool Load, std::string& Text) {
         engine::Encryptor.LoadList(path, engine::kModeUnscramble, lines, engine::FileKey, false, true);
         h = ReadHiscoreLines(lines, path, lever);
       } catch (const platform::GameError& e) {
-        ReportIgnored(e, "hiscore file");
+        ReportIgnored(e, "the hiscore starts from nothing");
         h = {};
       }
     }
@@ -292,7 +310,7 @@ void TMainGame::LoadSaveHiscore(bool Load, std::string& Text) {
              std::to_string(CompetitionPoints), date};
     HiscorePoints = CompetitionPoints;  // the stored hiscore is now this one
   }
-  engine::Encryptor.SaveList(path, engine::kModeScramble, lines, engine::FileKey, false, true);
+  SaveLines(path, lines);
   Text = HiscoreText(lever, date);
 }
 
@@ -343,8 +361,16 @@ void TMainGame::LoadCheatList() {
     m.CheatActive = 0;
     return;
   }
-  platform::TStringList lines = platform::SplitLines(platform::ReadWholeFile(path));
-  const TCheatValues v = ReadCheatLines(lines, path);
+  platform::TStringList lines;
+  TCheatValues v;
+  try {
+    lines = platform::SplitLines(platform::ReadWholeFile(path));
+    v = ReadCheatLines(lines, path);
+  } catch (const platform::GameError& e) {
+    ReportIgnored(e, "the game goes on without the cheat list");
+    m.CheatActive = 0;
+    return;
+  }
   m.CheatList = std::move(lines);
   m.CheatActive = 1;
   m.CheatLine = 4;

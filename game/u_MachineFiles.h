@@ -37,6 +37,10 @@ std::string MachineFileBase();
 // "MACHINES\" + that name + extension (".CFG", ".SHI", ".HI", ".cht").
 std::string MachineFilePath(std::string_view extension);
 
+// A damaged machine state, hiscore or cheat list is noted on stderr once, the
+// first time that damage is found. Tests that start over forget the notes.
+void ForgetNotedDamage();
+
 // Values of a machine state file. Lines 54..59 that are no number come back
 // empty and take their fallbacks when applied.
 struct TSavedMachineState {
@@ -53,8 +57,9 @@ struct TSavedMachineState {
 };
 
 // GameError (file and line) when the file cannot be used: fewer than 60
-// lines, a credit or special-games line that is no number (or special games
-// outside 0..65535), a bet level outside 0..255.
+// lines, a credit or special-games line that is no number, a credit or a
+// jackpot outside 0..kMoneyLimit, special games outside 0..65535, a bet level
+// outside 0..255.
 TSavedMachineState ReadMachineStateLines(const platform::TStringList& lines, std::string_view file);
 // The camera of a machine without a saved state: as far away as it may be,
 // straight ahead, a lever machine seen from 17 degrees above.
@@ -89,7 +94,8 @@ struct TCheatValues {
 };
 
 // GameError (file and line) for fewer than four lines or a credit or
-// special-games line that is no number (special games 0..65535).
+// special-games line that is no number (special games 0..65535). The game
+// then plays without the cheat list, saying so once.
 TCheatValues ReadCheatLines(const platform::TStringList& lines, std::string_view file);
 // The stops of the left, middle and right disc from a cheat-list game line
 // "AABBCC"; empty when the line is not six digits or names a stop at or

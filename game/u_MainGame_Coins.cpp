@@ -5,6 +5,7 @@
 
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
+#include "platform/checked.h"
 #include "platform/random.h"
 #include "screen/u_MenuLines.h"
 #include "state/u_Variables.h"
@@ -42,7 +43,7 @@ void TMainGame::InsertCoinLeverMachine() {
   if (key == 0) return;
   PlaySlot(sndCoinIn);
   const std::int32_t amount = std::min<std::int32_t>(key * s.Bet, 65535);
-  s.CreditTarget = s.Credit + amount;
+  s.CreditTarget = platform::CheckedAdd(s.Credit, amount);
   s.CoinAnimation = 1.0f;
   if (s.Bet > s.Credit && s.Bet <= s.CreditTarget) UpdateStatisticsLines();
 }
@@ -53,7 +54,7 @@ void TMainGame::InsertCoinDiscMachine() {
   const int key = CoinKey();
   if (key == 0) return;
   PlaySlot(sndCoinIn);
-  s.CreditTarget = s.Credit + kDiscCoins[static_cast<std::size_t>(key - 1)];
+  s.CreditTarget = platform::CheckedAdd(s.Credit, kDiscCoins[static_cast<std::size_t>(key - 1)]);
 }
 
 void TMainGame::ChangeBet() {

@@ -370,7 +370,7 @@ void TMainGame::UpdateDiscMachine() {
         if (sim) {
           SimulationMoney += w * 10;
         } else {
-          s.CreditTarget = s.Credit + w * 10;
+          s.CreditTarget = platform::CheckedAdd(s.Credit, w * 10);
           Timer() = Now() + 1000;
         }
       }

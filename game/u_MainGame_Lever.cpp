@@ -9,6 +9,7 @@
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 #include "game/u_Risk.h"
+#include "platform/checked.h"
 #include "platform/random.h"
 #include "screen/u_Layout.h"
 #include "screen/u_MenuLines.h"
@@ -93,7 +94,9 @@ void TMainGame::UpdateLeverMachine() {
       ChangeBet();
       if (Money() && CoinKeyWasDown == 0) InsertCoinLeverMachine();
       if (StartInput() && (!Money() || s.Credit >= s.Bet)) {
-        if (s.JackpotMax >= 1) s.JackpotCurrent = std::min(s.JackpotCurrent + s.Bet / 5, s.JackpotMax);
+        if (s.JackpotMax >= 1) {
+          s.JackpotCurrent = std::min(platform::CheckedAdd(s.JackpotCurrent, s.Bet / 5), s.JackpotMax);
+        }
         s.PlayState = lsDebit;
       }
       break;
@@ -470,13 +473,13 @@ void TMainGame::PayLeverWin() {
     bool higherLevel = false;
     for (int k = s.BetLevel + 1; k <= 8; ++k) higherLevel = higherLevel || s.BetLevelEnabled[k] != 0;
     if (s.JackpotHit != 0 && s.JackpotMax >= 1 && !higherLevel) {
-      s.CreditTarget = s.Credit + s.JackpotCurrent;
+      s.CreditTarget = platform::CheckedAdd(s.Credit, s.JackpotCurrent);
       s.TotalWon += s.JackpotCurrent;
       s.NetResult += s.JackpotCurrent;
       s.JackpotCurrent = 0;
     } else {
-      const std::int32_t won = s.CurrentWin * s.Bet;
-      s.CreditTarget = s.Credit + won;
+      const std::int32_t won = platform::CheckedMul(s.CurrentWin, s.Bet);
+      s.CreditTarget = platform::CheckedAdd(s.Credit, won);
       s.TotalWon += won;
       s.NetResult += won;
     }

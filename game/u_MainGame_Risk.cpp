@@ -149,7 +149,7 @@ void TMainGame::UpdateRisk() {
       if (shell::GameMode == shell::gmSimulation) {
         SimulationMoney = platform::CheckedAdd<std::int32_t>(SimulationMoney, cents);
       } else {
-        s.CreditTarget = s.Credit + cents;
+        s.CreditTarget = platform::CheckedAdd(s.Credit, cents);
       }
       s.SpecialGamesTarget = static_cast<std::uint16_t>(
           std::clamp<std::int32_t>(s.RiskValue / 1000 + s.SpecialGamesCurrent, 0, 65535));

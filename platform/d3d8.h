@@ -608,7 +608,8 @@ class IDirect3DTexture8 {
   virtual DWORD GetLevelCount() const = 0;
   virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC& desc) const = 0;
   // Pitch is Width * 4 for 32-bit formats; the new content reaches the
-  // device at UnlockRect.
+  // device at UnlockRect. A lock is for writing the whole level: what an
+  // earlier lock wrote may be gone (the OpenGL backend keeps only its copy).
   virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT& locked, DWORD flags) = 0;
   virtual HRESULT UnlockRect(UINT level) = 0;
 };

@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -52,13 +53,20 @@ D3DFORMAT FormatForComponents(int comp) {
   }
 }
 
-// RGBA bytes, rows top first.
+// RGBA bytes, rows top first: a view of the decoder's pixels or of a level
+// made from them.
+struct Pixels {
+  UINT width = 0, height = 0;
+  std::span<const std::uint8_t> rgba;
+};
+
 struct Image {
   UINT width = 0, height = 0;
   std::vector<std::uint8_t> rgba;
+  Pixels View() const { return {width, height, rgba}; }
 };
 
-Image HalfSize(const Image& src) {
+Image HalfSize(const Pixels& src) {
   Image dst;
   dst.width = std::max(1u, src.width / 2);
   dst.height = std::max(1u, src.height / 2);
@@ -77,7 +85,7 @@ Image HalfSize(const Image& src) {
   return dst;
 }
 
-HRESULT Upload(IDirect3DTexture8& tex, UINT level, const Image& img) {
+HRESULT Upload(IDirect3DTexture8& tex, UINT level, const Pixels& img) {
   D3DLOCKED_RECT locked;
   const HRESULT hr = tex.LockRect(level, locked, 0);
   if (FAILED(hr)) return hr;
@@ -130,27 +138,30 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8& device, std::span<
   if (!pixels || static_cast<UINT>(w) != header.Width || static_cast<UINT>(h) != header.Height) {
     return D3DXERR_INVALIDDATA;
   }
-  Image img;
-  img.width = header.Width;
-  img.height = header.Height;
-  img.rgba.assign(pixels.get(), pixels.get() + std::size_t{img.width} * img.height * 4);
-  pixels.reset();
-
+  // The top level is uploaded from the decoder's own pixels; each level
+  // below is made from the one above.
+  const std::span<std::uint8_t> decoded(pixels.get(), std::size_t{header.Width} * header.Height * 4);
   if (colorKey != 0) {
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-      const D3DCOLOR c = D3DCOLOR_ARGB(img.rgba[i + 3], img.rgba[i], img.rgba[i + 1], img.rgba[i + 2]);
-      if (c == colorKey) std::memset(&img.rgba[i], 0, 4);
+    for (std::size_t i = 0; i < decoded.size(); i += 4) {
+      const D3DCOLOR c = D3DCOLOR_ARGB(decoded[i + 3], decoded[i], decoded[i + 1], decoded[i + 2]);
+      if (c == colorKey) std::memset(&decoded[i], 0, 4);
     }
   }
 
   TexturePtr made;
   const UINT levels = mipLevels == D3DX_DEFAULT ? 0 : mipLevels;
-  hr = device.CreateTexture(img.width, img.height, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, made);
+  hr = device.CreateTexture(header.Width, header.Height, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, made);
   if (FAILED(hr)) return hr;
   const DWORD count = made->GetLevelCount();
+  Image below;
   for (DWORD level = 0; level < count; ++level) {
-    if (level > 0) img = HalfSize(img);
-    hr = Upload(*made, level, img);
+    if (level == 1) {
+      below = HalfSize({header.Width, header.Height, decoded});
+      pixels.reset();
+    } else if (level > 1) {
+      below = HalfSize(below.View());
+    }
+    hr = Upload(*made, level, level == 0 ? Pixels{header.Width, header.Height, decoded} : below.View());
     if (FAILED(hr)) return hr;
   }
   header.MipLevels = count;

@@ -89,10 +89,12 @@ HRESULT MemoryIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC& desc) const {
 }
 
 // ---------------------------------------------------------------- textures
-MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool)
-    : format_(format), pool_(pool) {
+MemoryTexture::MemoryTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool,
+                             LevelBytesKept kept)
+    : format_(format), pool_(pool), kept_(kept) {
   for (UINT i = 0; i < levels; ++i) {
-    levels_.push_back({width, height, std::vector<std::byte>(std::size_t{width} * height * 4)});
+    Level& l = levels_.emplace_back(Level{width, height, {}});
+    if (kept_ == LevelBytesKept::kAlways) l.bytes.resize(l.Size());
     width = std::max(1u, width / 2);
     height = std::max(1u, height / 2);
   }
@@ -105,7 +107,7 @@ HRESULT MemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC& desc) const {
   desc.Format = format_;
   desc.Type = D3DRTYPE_TEXTURE;
   desc.Pool = pool_;
-  desc.Size = static_cast<UINT>(l.bytes.size());
+  desc.Size = static_cast<UINT>(l.Size());
   desc.Width = l.width;
   desc.Height = l.height;
   return D3D_OK;
@@ -114,6 +116,7 @@ HRESULT MemoryTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC& desc) const {
 HRESULT MemoryTexture::LockRect(UINT level, D3DLOCKED_RECT& locked, DWORD) {
   if (level >= levels_.size() || levels_[level].locked) return D3DERR_INVALIDCALL;
   Level& l = levels_[level];
+  if (l.bytes.empty()) l.bytes.resize(l.Size());
   l.locked = true;
   locked.Pitch = static_cast<std::int32_t>(l.width * 4);
   locked.pBits = l.bytes.data();
@@ -122,8 +125,10 @@ HRESULT MemoryTexture::LockRect(UINT level, D3DLOCKED_RECT& locked, DWORD) {
 
 HRESULT MemoryTexture::UnlockRect(UINT level) {
   if (level >= levels_.size() || !levels_[level].locked) return D3DERR_INVALIDCALL;
-  levels_[level].locked = false;
+  Level& l = levels_[level];
+  l.locked = false;
   LevelChanged(level);
+  if (kept_ == LevelBytesKept::kUntilUnlocked) std::vector<std::byte>().swap(l.bytes);
   return D3D_OK;
 }
 

@@ -55,16 +55,25 @@ class MemoryIndexBuffer final : public IDirect3DIndexBuffer8, public MemoryBuffe
   HRESULT GetDesc(D3DINDEXBUFFER_DESC& desc) const override;
 };
 
-// A texture whose levels live in memory (the recording backend's; the
-// OpenGL backend keeps a copy only while a level is locked).
+// How long a MemoryTexture keeps a level's bytes: for good (the recording
+// backend, whose tests read them back), or only until the level has been
+// handed over at its unlock (a backend that keeps its own copy, as OpenGL
+// does: a second copy of every picture would only cost memory).
+enum class LevelBytesKept { kAlways, kUntilUnlocked };
+
+// A texture whose levels live in memory while they are written. Kept levels
+// start zero-filled; the others get their bytes, zero-filled, when they are
+// locked (every writer fills whole levels), and a backend that keeps its own
+// copy starts with undefined content, as a new Direct3D texture does.
 class MemoryTexture : public IDirect3DTexture8 {
  public:
-  MemoryTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool);
+  MemoryTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool,
+                LevelBytesKept kept = LevelBytesKept::kUntilUnlocked);
   DWORD GetLevelCount() const override { return static_cast<DWORD>(levels_.size()); }
   HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC& desc) const override;
   HRESULT LockRect(UINT level, D3DLOCKED_RECT& locked, DWORD flags) override;
   HRESULT UnlockRect(UINT level) override;
-  // Level bytes (B, G, R, A per pixel), rows top first.
+  // Level bytes (B, G, R, A per pixel), rows top first; empty once let go.
   std::span<const std::byte> LevelBytes(UINT level) const { return levels_.at(level).bytes; }
 
  protected:
@@ -76,10 +85,12 @@ class MemoryTexture : public IDirect3DTexture8 {
     UINT width, height;
     std::vector<std::byte> bytes;
     bool locked = false;
+    std::size_t Size() const { return std::size_t{width} * height * 4; }
   };
   std::vector<Level> levels_;
   D3DFORMAT format_;
   D3DPOOL pool_;
+  LevelBytesKept kept_;
 };
 
 // A draw call that passed the checks: the vertices start at the first one

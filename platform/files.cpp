@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 #include "platform/checked.h"
+#include "platform/message_box.h"
+#include "platform/program_end.h"
 #include "platform/trace.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +56,17 @@ std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& name) 
     }
   }
   return found;
+}
+
+WriteFaultHook writeFault;
+
+// The errno a test wants this step of the write to fail with, or 0.
+int InjectedFault(std::string_view gamePath, TWriteStep step) { return writeFault ? writeFault(gamePath, step) : 0; }
+
+// The files whose failed save has been reported, upper-cased.
+std::set<std::string>& ReportedSaves() {
+  static std::set<std::string> reported;
+  return reported;
 }
 
 fs::path Root(std::string_view path) {
@@ -110,26 +124,36 @@ void WriteFileAtomic(std::string_view gamePath, std::span<const std::uint8_t> da
   std::error_code ec;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
   const fs::path temp = target.string() + ".tmp" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw FileError(std::string("cannot create file: ") + std::strerror(errno), std::string(gamePath));
-  bool ok = true;
+  int error = InjectedFault(gamePath, TWriteStep::Create);
+  const int fd = error != 0 ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (error == 0) error = errno;
+    throw FileError(std::string("cannot create file: ") + std::strerror(error), std::string(gamePath));
+  }
+  error = InjectedFault(gamePath, TWriteStep::Write);
   std::size_t done = 0;
-  while (ok && done < data.size()) {
+  while (error == 0 && done < data.size()) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false; else done += static_cast<std::size_t>(n);
+    if (n < 0) error = errno;
+    else if (n == 0) error = ENOSPC;
+    else done += static_cast<std::size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  const int savedErrno = errno;
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
     fs::remove(temp, ec);
-    throw FileError(std::string("cannot write file: ") + std::strerror(savedErrno), std::string(gamePath));
+    throw FileError(std::string("cannot write file: ") + std::strerror(error), std::string(gamePath));
   }
-  fs::rename(temp, target, ec);
+  if (const int fault = InjectedFault(gamePath, TWriteStep::Rename); fault != 0) {
+    ec = std::error_code(fault, std::generic_category());
+  } else {
+    fs::rename(temp, target, ec);
+  }
   if (ec) {
+    const std::string reason = ec.message();
     fs::remove(temp, ec);
-    throw FileError("cannot replace file", std::string(gamePath));
+    throw FileError("cannot replace file: " + reason, std::string(gamePath));
   }
   // Make the rename itself durable.
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
@@ -140,6 +164,25 @@ void WriteFileAtomic(std::string_view gamePath, std::span<const std::uint8_t> da
   }
   if (TraceOn()) TraceLine("write " + std::string(gamePath));
 }
+
+void SetWriteFaultHook(WriteFaultHook hook) { writeFault = std::move(hook); }
+
+bool SaveOrReport(std::string_view gamePath, std::string_view caption, const std::function<void()>& save) {
+  try {
+    save();
+    return true;
+  } catch (const FileError& e) {
+    if (ReportedSaves().insert(UpperAscii(gamePath)).second) {
+      NoteOnStderr(std::string(e.what()) + "; the old file is kept");
+      ShowMessageBox(std::string(gamePath) + " could not be saved:\r\n" + e.Message() + "\r\n\r\nThe old file is kept.",
+                     caption, MB_ICONWARNING);
+    }
+    if (TraceOn()) TraceLine("save failed " + std::string(gamePath));
+    return false;
+  }
+}
+
+void ForgetReportedSaves() { ReportedSaves().clear(); }
 
 bool MaskMatches(std::string_view mask, std::string_view name) {
   // Iterative wildcard match with backtracking to the last star.

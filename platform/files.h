@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,22 @@ Bytes ReadWholeFile(std::string_view gamePath);
 // it over the old one: a crash leaves either the old or the new file.
 // Missing folders are created. FileError on failure (the old file stays).
 void WriteFileAtomic(std::string_view gamePath, std::span<const std::uint8_t> data);
+
+// The steps of a write that a test can make fail: creating the temporary
+// file, writing it, renaming it over the old one.
+enum class TWriteStep { Create, Write, Rename };
+// Sees every write before each step; returns 0 to let the step run or an
+// errno value to fail it with (a read-only folder, a full disk for root too).
+using WriteFaultHook = std::function<int(std::string_view gamePath, TWriteStep step)>;
+void SetWriteFaultHook(WriteFaultHook hook);
+
+// Runs save, which writes the file of gamePath. A FileError keeps the old
+// file and is reported once per file: a line on stderr naming the file and
+// the reason, and a message box with the caption. Returns whether the file
+// was written; the game goes on either way.
+bool SaveOrReport(std::string_view gamePath, std::string_view caption, const std::function<void()>& save);
+// Tests that run the program more than once: every file may be reported again.
+void ForgetReportedSaves();
 
 // Case-insensitive match of a file name against a mask with * and ?.
 bool MaskMatches(std::string_view mask, std::string_view name);

@@ -53,7 +53,7 @@ HRESULT RecordingDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS& params) {
 
 HRESULT RecordingDevice::MakeTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool,
                                      TexturePtr& texture) {
-  texture = std::make_shared<MemoryTexture>(width, height, levels, format, pool);
+  texture = std::make_shared<MemoryTexture>(width, height, levels, format, pool, LevelBytesKept::kAlways);
   return D3D_OK;
 }
 

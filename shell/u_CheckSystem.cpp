@@ -218,12 +218,21 @@ void TCheckSystem::ReadMaxTextureSize() {
 }
 
 bool TCheckSystem::UpdateCameraAspect() {
-  const auto& e = *engine::Engine;
-  const bool wide = e.Fullscreen && DesktopWidth * 3 != DesktopHeight * 4;
-  const float aspect = wide ? static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight)
-                            : static_cast<float>(e.ScreenWidth) / static_cast<float>(e.ScreenHeight);
-  if (engine::Camera != nullptr) engine::Camera->SetProjection(engine::Camera->FOV, aspect, 30, 1700);
+  const bool wide = engine::Engine->Fullscreen && DesktopWidth * 3 != DesktopHeight * 4;
+  ApplyCameraAspect(wide);
   return wide;
+}
+
+void ApplyCameraAspect(bool widescreen) {
+  if (engine::Engine == nullptr || engine::Camera == nullptr) return;
+  const auto& e = *engine::Engine;
+  engine::TCamera& camera = *engine::Camera;
+  if (widescreen && e.Fullscreen && DesktopHeight != 0) {
+    camera.Aspect = static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight);
+  } else if (e.ScreenHeight != 0) {
+    camera.Aspect = static_cast<float>(e.ScreenWidth) / static_cast<float>(e.ScreenHeight);
+  }
+  camera.SetProjection(camera.FOV, camera.Aspect, 30, 1700);
 }
 
 TStartupResult StartupChecks(const std::filesystem::path& programDir) {

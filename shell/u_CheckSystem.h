@@ -65,6 +65,12 @@ class TCheckSystem {
 
 extern TCheckSystem CheckSystem;
 
+// The camera's projection for the display mode in effect: the desktop's
+// aspect in full screen when widescreen is asked for, else the mode's own;
+// the field of view stays, the clip planes are 30 and 1700. Nothing without
+// an engine or a camera.
+void ApplyCameraAspect(bool widescreen);
+
 // What the start-up checks leave the main program to do.
 struct TStartupResult {
   // Non-zero: the process is to end with this status once the frame loop has

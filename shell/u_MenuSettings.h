@@ -51,8 +51,9 @@ struct TModeKey {
   std::uint32_t Height = 0;
 };
 TModeKey SplitModeString(std::string_view modeString);
-// Where a window of that size starts on the desktop: centred, never negative.
-std::int32_t CentredOrigin(std::int32_t desktop, std::int32_t size);
+// Where a window of that size starts on the desktop (its left or top edge):
+// centred, never negative, so a mode larger than the desktop starts at 0.
+std::uint32_t CentredOrigin(std::int64_t desktop, std::int64_t size);
 
 // The choice of the start-up mode from ResolutionList (shell/u_Menu_Video.cpp):
 // false when the mode is not offered and the first full-screen mode (or the

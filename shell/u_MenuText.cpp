@@ -67,6 +67,11 @@ bool LeverMachineChosen() { return game::MachineState.IsLeverMachine != 0; }
 
 std::uint8_t OfferedLanguages() { return std::min<std::uint8_t>(LanguageCount, 9); }
 
+const std::array<bool, 17>& AntiAliasRow() {
+  const bool window = ResolutionIndex < ResolutionList.size() && ResolutionList[ResolutionIndex].starts_with("99");
+  return window ? AntiAliasCaps.WindowedLevels : AntiAliasCaps.FullscreenLevels;
+}
+
 }  // namespace pages
 
 using pages::Layout;
@@ -87,8 +92,6 @@ std::string CurrentModeKey() {
   if (mode.size() < kModeKeyLength) throw platform::GameError("display mode key too short: " + mode);
   return platform::UpperAscii(std::string_view(mode).substr(0, kModeKeyLength));
 }
-
-bool WindowedMode() { return CurrentModeKey().starts_with("99"); }
 
 // "WINDOW 1024 X 768", "16 BIT 800 X 600".
 std::string ModeText(std::string_view key) {
@@ -112,7 +115,7 @@ std::string MusicText() {
 }
 
 std::string AntiAliasText() {
-  const auto& row = WindowedMode() ? AntiAliasCaps.WindowedLevels : AntiAliasCaps.FullscreenLevels;
+  const auto& row = pages::AntiAliasRow();
   std::uint8_t& level = AntiAliasCaps.ChosenLevel;
   level = static_cast<std::uint8_t>(std::min<std::size_t>(level, row.size() - 1));
   if (!row[1]) {
@@ -214,6 +217,17 @@ void LayOutInfoText() {
   }
 }
 
+// The selected machine's definition. When no machine can be read any more,
+// the program ends, its settings written first.
+std::string SelectedMachineName() {
+  try {
+    return game::ReadSelectedMachineDefinition();
+  } catch (const game::NoMachineLeft&) {
+    Menu.WriteSettings();
+    throw;
+  }
+}
+
 std::string HiscoreText() {
   std::string text;
   TracePageCall("LoadSaveHiscore");
@@ -235,7 +249,7 @@ std::string TMenuText::GetItemText(std::uint8_t Code) {
     case 30: return pages::ListLine("LANGS.TXT", Language);
     case 98: LayOutLanguages(); return {};
     case 101: LayOutInfoText(); return {};
-    case 102: return game::ReadSelectedMachineDefinition();
+    case 102: return SelectedMachineName();
     case 103: return HiscoreText();
     default: return {};
   }

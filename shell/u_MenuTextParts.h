@@ -1,6 +1,7 @@
 // Helpers that the page builders, the hint table and the item texts share.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,5 +35,8 @@ std::uint8_t OfferedLanguages();
 bool LeverMachineChosen();
 // The game screens' part of a page build (pages 50, 51, 52, 55).
 void BuildGamePage();
+// The anti-alias levels the graphics page offers for its chosen mode: the
+// windowed row for a window ("99..."), else the full-screen row.
+const std::array<bool, 17>& AntiAliasRow();
 
 }  // namespace shell::pages

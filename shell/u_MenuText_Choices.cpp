@@ -71,16 +71,10 @@ void PrepareGameB(bool competition) {
   MainGame.LoadSaveHiscore(true, text);
 }
 
-// The windowed row when the chosen mode is a window, else the full-screen row.
-const std::array<bool, 17>& AntiAliasRow() {
-  const bool window = ResolutionIndex < ResolutionList.size() && ResolutionList[ResolutionIndex].starts_with("99");
-  return window ? AntiAliasCaps.WindowedLevels : AntiAliasCaps.FullscreenLevels;
-}
-
 // Left walks up through the supported levels and then to off, right down
 // through them and then to off. Both buttons at once count as left.
 void StepAntiAlias(bool left) {
-  const auto& row = AntiAliasRow();
+  const auto& row = pages::AntiAliasRow();
   int level = AntiAliasCaps.ChosenLevel;
   if (left) {
     level = level + 1 > 16 ? 0 : level + 1;

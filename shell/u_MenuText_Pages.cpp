@@ -43,10 +43,22 @@ std::string CheatSuffix() {
   return " /C: " + std::to_string(static_cast<std::int64_t>(m.CheatList.size()) - 4);
 }
 
+void LoadChosenMachine();
+
+// The name of the selected machine. A definition that cannot be read leaves
+// its machine out and selects the next one, which is then loaded as a change
+// of machine on the chooser loads it (unless the page loads it anyway).
+std::string SelectedMachineName(bool loadingAnyway) {
+  const std::string selected = MachineIndex < MachineList.size() ? MachineList[MachineIndex] : std::string();
+  std::string name = MenuText.GetItemText(102);
+  if (!loadingAnyway && MachineList[MachineIndex] != selected) LoadChosenMachine();
+  return name;
+}
+
 void MainMenu() {
   TracePageCall("LoadCheatList");
   game::MainGame.LoadCheatList();
-  const std::string name = MenuText.GetItemText(102);
+  const std::string name = SelectedMachineName(false);
   if (Language <= 1) Line(1).Text = Tr("START ", "STARTE ") + "\"" + name + "\"" + CheatSuffix();
   SetText(2, "CHOOSE SLOTMACHINE", Cp1252(u8"SPIELAUTOMAT WÄHLEN"));
   SetText(3, "SETUP", "EINSTELLUNGEN");
@@ -76,12 +88,6 @@ void InfoMenu() {
 
 // The row of a line as a row string: line 6 at 290 gives "6290,".
 std::string RowSpec(int line, int y) { return std::to_string(line) + std::to_string(y) + ","; }
-
-bool AntiAliasAvailable() {
-  const std::string& mode = ResolutionList.at(ResolutionIndex);
-  const bool windowed = platform::UpperAscii(std::string_view(mode).substr(0, 2)) == "99";
-  return windowed ? AntiAliasCaps.WindowedLevels[1] : AntiAliasCaps.FullscreenLevels[1];
-}
 
 void GraphicsPage() {
   const bool fonts = FontCount > 1;
@@ -119,7 +125,7 @@ void GraphicsPage() {
   if (fonts) showLine(6, "061-A0006,");
   if (details) showLine(7, "071-A0006,");
   if (textures) showLine(8, "081-A0006,");
-  Layout({}, RowSpec(10, 250 + 40 * (n + 1)), AntiAliasAvailable() ? "101-A0106," : "102-A0000,");
+  Layout({}, RowSpec(10, 250 + 40 * (n + 1)), pages::AntiAliasRow()[1] ? "101-A0106," : "102-A0000,");
 
   if (fonts) {
     Line(6).OptionCount = FontCount;
@@ -235,7 +241,8 @@ void MachineChooser() {
   }
   BackToMainText(1);
   SetText(2, "START GAME", "SPIEL STARTEN");
-  const std::string name = MenuText.GetItemText(102);
+  const std::string name = SelectedMachineName(changed);
+  Line(3).OptionIndex = ByteValue(MachineIndex + 1, "machine");  // the machine read, after any left out
   SetText(3, "MACHINE: " + name, "AUTOMAT: " + name);
   SetText(17, "CALCULATIONS OF LIKELIHOOD", "WAHRSCHEINLICHKEITSBERECHNUNGEN");
   SetText(18, "SIMULATION OF 1000 GAMES", "SIMULATION VON 1000 SPIELEN");

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "engine/kw_engine.h"
-#include "engine/u_camera.h"
 #include "engine/u_music.h"
 #include "engine/u_texture.h"
 #include "platform/checked.h"
@@ -16,6 +15,7 @@
 #include "platform/program_end.h"
 #include "platform/random.h"
 #include "screen/u_MenuLines.h"
+#include "shell/u_CheckSystem.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
 #include "shell/u_Program.h"
@@ -271,11 +271,7 @@ void TMenu::ReadSettings() {
   }
   if (file.Has(12)) WidescreenFix = ParseWidescreen(file.Line(12));
   if (SoundDeviceOk == 0) MusicMode = 0;
-  if (WidescreenFix != 0 && engine::Engine != nullptr && engine::Engine->Fullscreen && engine::Camera != nullptr &&
-      DesktopHeight != 0) {
-    engine::Camera->Aspect = static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight);
-    engine::Camera->SetProjection(engine::Camera->FOV, engine::Camera->Aspect, 30, 1700);
-  }
+  if (WidescreenFix != 0 && engine::Engine != nullptr && engine::Engine->Fullscreen) ApplyCameraAspect(true);
 }
 
 void TMenu::LoadSounds() {
@@ -311,8 +307,12 @@ TStringList SettingsLines() {
 
 void TMenu::WriteSettings() {
   if (LoadProgress <= 99) return;
-  // Written beside the old file and renamed over it: a failed write keeps it.
-  engine::Encryptor.SaveList(kSettingsFile, engine::kModeScramble, SettingsLines(), FileKey, false, true);
+  // Written beside the old file and renamed over it: a failed write keeps it,
+  // is reported once and ends nothing.
+  const TStringList lines = SettingsLines();
+  platform::SaveOrReport(kSettingsFile, ProductTitle, [&] {
+    engine::Encryptor.SaveList(kSettingsFile, engine::kModeScramble, lines, FileKey, false, true);
+  });
 }
 
 void TMenu::SaveSettingsOnExit() { WriteSettings(); }

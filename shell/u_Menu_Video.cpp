@@ -61,7 +61,9 @@ bool ChooseModeFromList(std::string modeString) {
   return offered;
 }
 
-std::int32_t CentredOrigin(std::int32_t desktop, std::int32_t size) { return std::max(0, (desktop - size) / 2); }
+std::uint32_t CentredOrigin(std::int64_t desktop, std::int64_t size) {
+  return static_cast<std::uint32_t>(std::max<std::int64_t>(0, (desktop - size) / 2));
+}
 
 namespace {
 
@@ -111,8 +113,8 @@ void TMenu::ApplyVideoMode(std::string_view ModeString, bool Initial) {
     if (e.Fullscreen && mode.Depth == e.BitDepth) return;
   }
   StopSoundsForModeChange();
-  e.WindowLeft = static_cast<std::uint32_t>(CentredOrigin(DesktopWidth, static_cast<std::int32_t>(mode.Width)));
-  e.WindowTop = static_cast<std::uint32_t>(CentredOrigin(DesktopHeight, static_cast<std::int32_t>(mode.Height)));
+  e.WindowLeft = CentredOrigin(DesktopWidth, mode.Width);
+  e.WindowTop = CentredOrigin(DesktopHeight, mode.Height);
   // A mode the device refuses leaves the engine as it was; the scales follow
   // whatever mode is in effect afterwards.
   if (mode.Depth == 99) {

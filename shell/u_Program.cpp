@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "engine/u_Encrypt.h"
-#include "engine/u_camera.h"
 #include "engine/u_music.h"
 #include "game/u_GameHooks.h"
 #include "game/u_MachineAssets.h"
@@ -22,6 +21,7 @@
 #include "shell/u_CheckSystem.h"
 #include "shell/u_Leave.h"
 #include "shell/u_Menu.h"
+#include "shell/u_MenuSettings.h"
 #include "shell/u_MenuText.h"
 #include "state/u_Variables.h"
 
@@ -64,18 +64,12 @@ void TraceChanges() {
 
 platform::D3DCOLORVALUE ColourValue(const std::array<float, 4>& c) { return {c[0], c[1], c[2], c[3]}; }
 
-// A window left or top edge: centred on the desktop, never negative.
-std::uint32_t CentredEdge(int desktop, std::uint32_t size) {
-  const std::int64_t edge = (static_cast<std::int64_t>(desktop) - static_cast<std::int64_t>(size)) / 2;
-  return edge < 0 ? 0u : static_cast<std::uint32_t>(edge);
-}
-
 void ConfigureEngine(engine::TKWEngine& e) {
   e.WindowTitle = ProductTitle;
   e.ScreenWidth = DisplaySetup.StartupWidth;
   e.ScreenHeight = DisplaySetup.StartupHeight;
-  e.WindowLeft = CentredEdge(DesktopWidth, e.ScreenWidth);
-  e.WindowTop = CentredEdge(DesktopHeight, e.ScreenHeight);
+  e.WindowLeft = CentredOrigin(DesktopWidth, e.ScreenWidth);
+  e.WindowTop = CentredOrigin(DesktopHeight, e.ScreenHeight);
   e.BitDepth = DisplaySetup.StartupDepth;
   e.Fullscreen = DisplaySetup.StartupFullscreen != 0;
   e.ShowCursor = false;
@@ -187,13 +181,7 @@ void AppOnRestoreDeviceObjects() {
   const auto& d = SceneLight.LightDirection;
   e.SetDirectionalLight(ColourValue(SceneLight.DiffuseColour), ColourValue(SceneLight.AmbientColour), {0, 0, 0, 0},
                         {d[0], d[1], d[2]}, 0.0f, 0);
-  engine::TCamera& camera = *engine::Camera;
-  if (WidescreenFix != 0 && e.Fullscreen && DesktopHeight != 0) {
-    camera.Aspect = static_cast<float>(DesktopWidth) / static_cast<float>(DesktopHeight);
-  } else if (e.ScreenHeight != 0) {
-    camera.Aspect = static_cast<float>(e.ScreenWidth) / static_cast<float>(e.ScreenHeight);
-  }
-  camera.SetProjection(camera.FOV, camera.Aspect, 30, 1700);
+  ApplyCameraAspect(WidescreenFix != 0);
 }
 
 void AppOnMouseDown(engine::TMouseButton Button, engine::TShiftState /*Shift*/, int /*X*/, int /*Y*/) {

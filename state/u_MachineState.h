@@ -228,6 +228,9 @@ struct TMachineState {
   std::uint16_t EvaluationDelayMs = 0;
   std::uint16_t TrayCoinCount = 0;
   std::int32_t CurrentWin = 0;
+  // The direction of a running LED credit count, kept until it has arrived:
+  // 1 up, -1 down, 0 settled. A new machine starts settled.
+  std::int8_t LedCountDirection = 0;
 
   // State and presence flags (0 or 1).
   std::uint8_t InSpecialGame = 0;

@@ -1,5 +1,6 @@
 // The game's entry: the program folder is the executable's own.
 #include <SDL.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +17,11 @@ int main(int argc, char** argv) {
   // SIGTERM, SIGINT and SIGHUP are closes of the window; SDL keeps its hands off.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const platform::TCloseSignals closeSignals;
+  // Pictures are decoded into buffers of a few megabytes that live only until
+  // their upload. Left to itself, glibc raises its mmap threshold to the size
+  // of the first such buffer freed and takes the later ones from the heap,
+  // whose freed pages stay resident: with a fixed threshold each goes back.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   std::filesystem::path folder;
   if (char* base = SDL_GetBasePath()) {
     folder = base;

@@ -11,6 +11,7 @@
 
 #include "platform/d3dx_math.h"
 #include "platform/d3dx_sprite.h"
+#include "platform/device_base.h"
 #include "platform/gl_device.h"
 #include "platform/simple_font.h"
 #include "tests/support/gl_test_window.h"
@@ -49,17 +50,11 @@ std::array<ModelVertex, 4> Quad(float s, D3DCOLOR color, bool clockwise = true) 
   return q;
 }
 
-class GlDeviceTest : public ::testing::Test {
+class GlDeviceTest : public testsupport::GlWindowSuite<kW, kH> {
  protected:
-  static void SetUpTestSuite() { window_ = new testsupport::GlTestWindow(static_cast<int>(kW), static_cast<int>(kH)); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
-    ASSERT_EQ(window_->CreateDevice(device_, kW, kH), D3D_OK);
+    GlWindowSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     SetCamera({0, 0, -5}, {0, 0, 0});
   }
 
@@ -119,11 +114,7 @@ class GlDeviceTest : public ::testing::Test {
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   }
 
-  static testsupport::GlTestWindow* window_;
-  DevicePtr device_;
 };
-
-testsupport::GlTestWindow* GlDeviceTest::window_ = nullptr;
 
 TEST_F(GlDeviceTest, ClearIgnoresWriteMasksAndTheBackBufferHasNoAlpha) {
   device_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
@@ -382,6 +373,33 @@ TEST_F(GlDeviceTest, StagesWithoutTextureReadWhiteAndFiltersKeepTexturesComplete
   DrawModel(Quad(1.0f, 0xFF404040u), D3DXMatrixIdentity());
   c = End();
   EXPECT_TRUE(ColorNear(c.At(kW / 2 - 30, kH / 2), 0xFFFF0000u, 8));
+}
+
+// The device keeps the only copy of an uploaded level: the texture draws
+// after a reset, and a level written again is what draws next.
+TEST_F(GlDeviceTest, ATextureDrawsFromTheDevicesCopyAfterAResetAndWhenWrittenAgain) {
+  const TexturePtr tex = MakeTexture(16, 16, [](UINT, UINT) { return D3DCOLOR{0xFF00C000u}; });
+  EXPECT_TRUE(static_cast<MemoryTexture&>(*tex).LevelBytes(0).empty());
+  D3DPRESENT_PARAMETERS pp;
+  device_->GetPresentParameters(pp);
+  ASSERT_EQ(device_->Reset(pp), D3D_OK);
+  const auto drawn = [&] {
+    Unlit();
+    SetCamera({0, 0, -5}, {0, 0, 0});
+    device_->SetTexture(0, tex);
+    Begin(0xFF000000u);
+    DrawModel(Quad(1.0f, 0xFFFFFFFFu), D3DXMatrixIdentity());
+    return End().At(kW / 2, kH / 2);
+  };
+  EXPECT_TRUE(ColorNear(drawn(), 0xFF00C000u));
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(tex->LockRect(0, locked, 0), D3D_OK);
+  for (UINT y = 0; y < 16; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch);
+    std::fill(row, row + 16, 0xFFC00000u);
+  }
+  ASSERT_EQ(tex->UnlockRect(0), D3D_OK);
+  EXPECT_TRUE(ColorNear(drawn(), 0xFFC00000u));
 }
 
 TEST_F(GlDeviceTest, ScreenVerticesCoverExactPixelsAndBlendLikeTheBrightnessOverlay) {

@@ -25,17 +25,12 @@ const D3DXVECTOR3 kEye{-100, 0, 0};  // looking along +x at the lever's side
 constexpr D3DCOLOR kBackground = 0xFF202020u;
 
 
-class ModelDrawTest : public ::testing::Test {
+class ModelDrawTest : public testsupport::GlWindowSuite<kW, kH> {
  protected:
-  static void SetUpTestSuite() { window_ = new testsupport::GlTestWindow(static_cast<int>(kW), static_cast<int>(kH)); }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
-
   void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
-    ASSERT_EQ(window_->CreateDevice(host_.Device, kW, kH), platform::D3D_OK);
+    GlWindowSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    host_.Device = device_;
     view_ = platform::D3DXMatrixLookAtLH(kEye, {0, 0, -10}, {0, 1, 0});
     projection_ = platform::D3DXMatrixPerspectiveFovLH(platform::D3DX_PI / 3, static_cast<float>(kW) / kH, 1, 500);
     host_.Device->SetTransform(platform::D3DTS_VIEW, view_);
@@ -56,12 +51,9 @@ class ModelDrawTest : public ::testing::Test {
     y = static_cast<int>((1 - ndc.y) / 2 * kH);
   }
 
-  static testsupport::GlTestWindow* window_;
   TModelHostValues host_;
   platform::D3DXMATRIX view_, projection_;
 };
-
-testsupport::GlTestWindow* ModelDrawTest::window_ = nullptr;
 
 TEST_F(ModelDrawTest, LeverSwingsLitAndIsPickedAtItsKnob) {
   tools::LeverShape shape;

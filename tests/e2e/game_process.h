@@ -16,6 +16,22 @@
 
 namespace e2e {
 
+// An X server of our own (Xvfb, no window manager) with one screen of the
+// given size and depth ("800x600x24"), for as long as the object lives.
+class OwnXServer {
+ public:
+  explicit OwnXServer(const std::string& screen);
+  ~OwnXServer();
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+  // ":N", or empty when the server did not start.
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
 // A copy of the built program and its DATAS folder in a fresh temporary folder.
 class ProgramCopy {
  public:
@@ -66,12 +82,15 @@ class GameProcess {
   void Signal(int signal) const;
   bool Running();
   std::string Stderr() const;
+  // The process's peak resident memory in kB, known once it has ended.
+  long PeakResidentKb() const { return peakResidentKb_; }
 
  private:
   std::filesystem::path trace_;
   std::filesystem::path stderr_;
   pid_t pid_ = -1;
   std::optional<int> status_;
+  long peakResidentKb_ = 0;
 };
 
 // The game's window on the X display of the test.

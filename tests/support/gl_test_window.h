@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,27 @@ class GlTestWindow {
   platform::Direct3DPtr d3d_;
   bool videoStarted_ = false;
   std::string problem_;
+};
+
+// A test suite on one window of W x H, opened before the suite's first test
+// and closed after its last. Each test gets a fresh device of that size in
+// device_; without a display the test is skipped. A fixture's own SetUp calls
+// this one first and returns when IsSkipped() or HasFatalFailure().
+template <platform::UINT W, platform::UINT H, class Base = ::testing::Test>
+class GlWindowSuite : public Base {
+ protected:
+  static constexpr platform::UINT kW = W, kH = H;
+
+  static void SetUpTestSuite() { window_ = std::make_unique<GlTestWindow>(static_cast<int>(W), static_cast<int>(H)); }
+  static void TearDownTestSuite() { window_.reset(); }
+
+  void SetUp() override {
+    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
+    ASSERT_EQ(window_->CreateDevice(device_, W, H), platform::D3D_OK);
+  }
+
+  inline static std::unique_ptr<GlTestWindow> window_;
+  platform::DevicePtr device_;
 };
 
 // The back buffer read into pixels (0xAARRGGBB, top row first).

@@ -6,9 +6,11 @@
 
 #include "game/u_MachineAssets.h"
 #include "game/u_MachineDef.h"
+#include "game/u_MachineFiles.h"
 #include "game/u_MainGame.h"
 #include "state/u_MachineState.h"
 #include "game/u_Play.h"
+#include "platform/files.h"
 #include "state/u_Variables.h"
 #include "tests/support/machine_select.h"
 
@@ -47,6 +49,8 @@ void ResetGameState() {
   game::MachineTextures = {};
   game::MoneyTrayPresent = game::BigTensDrumPresent = 0;
   game::PoseLever = nullptr;
+  game::ForgetNotedDamage();
+  platform::ForgetReportedSaves();
 }
 
 void LoadShippedMachine(const std::string& file) {

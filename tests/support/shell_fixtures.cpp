@@ -8,6 +8,7 @@
 
 #include "engine/u_Encrypt.h"
 #include "engine/u_music.h"
+#include "platform/recording_device.h"
 #include "shell/u_MenuSettings.h"
 #include "shell/u_Program.h"
 #include "state/u_Variables.h"
@@ -56,5 +57,17 @@ void WriteMenuData() {
 }
 
 ShellDataDir::ShellDataDir() { Touch("Machines\\CROWN.txt"); }
+
+shell::TCheckServices PassingChecks() {
+  shell::TCheckServices c;
+  c.GraphicsLayerVersion = [] { return shell::kRequiredGraphicsVersion; };
+  c.HasOutputDevice = [] { return true; };
+  c.MakeDirect3D = [] {
+    return platform::Direct3DPtr(
+        std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}}));
+  };
+  c.DesktopBits = [] { return 32; };
+  return c;
+}
 
 }  // namespace testsupport

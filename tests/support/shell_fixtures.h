@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "shell/u_CheckSystem.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -17,6 +18,10 @@ namespace testsupport {
 // The program-wide variables back to zero (ResetShellVariables), the file key
 // to the built-in one, no music engine, a desktop of 1280 x 1024 x 32.
 void ResetShellState();
+
+// Start-up checks that find what the game needs: the graphics layer's
+// version, a sound device, one recording adapter and a 32-bit desktop.
+shell::TCheckServices PassingChecks();
 
 // A scrambled list file under the game path, each line ended by CR LF.
 void WriteList(std::string_view gamePath, std::initializer_list<std::string_view> lines);

@@ -21,15 +21,11 @@
 
 namespace testsupport {
 
-class ShippedScene : public ::testing::TestWithParam<const char*> {
+class ShippedScene : public GlWindowSuite<1024, 768, ::testing::TestWithParam<const char*>> {
  protected:
-  static constexpr platform::UINT kW = 1024, kH = 768;
-
-  static void SetUpTestSuite() { window_ = std::make_unique<GlTestWindow>(static_cast<int>(kW), static_cast<int>(kH)); }
-  static void TearDownTestSuite() { window_.reset(); }
-
   void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
+    GlWindowSuite::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS");
     ResetGameState();
@@ -48,6 +44,7 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {
   void UseScreen(platform::UINT width, platform::UINT height) {
     engine::Camera.reset();
     engine_.reset();
+    device_ = nullptr;  // one device on the window at a time
     width_ = width;
     height_ = height;
     engine_ = std::make_unique<engine::TKWEngine>();
@@ -77,7 +74,6 @@ class ShippedScene : public ::testing::TestWithParam<const char*> {
     py = static_cast<int>((1 - ndc.y) / 2 * static_cast<float>(height_));
   }
 
-  inline static std::unique_ptr<GlTestWindow> window_;
   std::unique_ptr<engine::TKWEngine> engine_;
   std::filesystem::path previous_;
   platform::UINT width_ = kW, height_ = kH;

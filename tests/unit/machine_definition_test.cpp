@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         TBadLine{"DISCTEST.txt", 10, "25", "out of range 1..24"},  // beyond the strips
         TBadLine{"DISCTEST.txt", 11, "128", "out of range -128..127"},
         TBadLine{"LEVERTEST.txt", 17, "101", "exceeds the highest balance"},
-        TBadLine{"DISCTEST.txt", 20, "2147483648", "not a whole number"},
+        TBadLine{"DISCTEST.txt", 20, "2147483648", "out of range 0..100000000"},
         TBadLine{"DISCTEST.txt", 23, "3277", "tray limit"},     // x 10 leaves 16 bits
         TBadLine{"DISCTEST.txt", 30, "1,5", "not a decimal number"},
         TBadLine{"DISCTEST.txt", 31, "nan", "not a decimal number"},

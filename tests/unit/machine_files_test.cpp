@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -166,7 +167,7 @@ TEST_F(MachineFiles, MissingStateGivesTheDefaults) {
   EXPECT_EQ(MachineState.JackpotCurrent, 0);
 }
 
-TEST_F(MachineFiles, DamagedStateIsReportedAndIgnored) {
+TEST_F(MachineFiles, DamagedStateIsNotedOnceAndIgnored) {
   Select("DISCTEST.txt");
   MachineState.Credit = 4560;
   MainGame.LoadSaveMachineState(false);
@@ -175,9 +176,19 @@ TEST_F(MachineFiles, DamagedStateIsReportedAndIgnored) {
     int line;  // -1: the file is cut to 59 lines
     const char* text;
     const char* message;
-  } cases[] = {{-1, "", "60 are needed"},        {0, "12a", "credit is no number"},
-               {1, "70000", "special games out of range"}, {1, "", "special games is no number"},
-               {58, "256", "bet level out of range"},      {58, "-1", "bet level out of range"}};
+  } cases[] = {{-1, "", "60 are needed"},
+               {0, "12a", "credit is no number"},
+               // Numbers the game cannot add coins and wins to are out of range, not "no number".
+               {0, "4294967295", "credit out of range 0..100000000: \"4294967295\""},
+               {0, "2147483647", "credit out of range 0..100000000"},
+               {0, "100000001", "credit out of range"},
+               {0, "-5000", "credit out of range 0..100000000: \"-5000\""},
+               {59, "2147483647", "jackpot out of range 0..100000000"},
+               {59, "-1", "jackpot out of range"},
+               {1, "70000", "special games out of range"},
+               {1, "", "special games is no number"},
+               {58, "256", "bet level out of range"},
+               {58, "-1", "bet level out of range"}};
   for (const auto& c : cases) {
     auto lines = good;
     if (c.line < 0) {
@@ -189,10 +200,25 @@ TEST_F(MachineFiles, DamagedStateIsReportedAndIgnored) {
     MachineState.Credit = 1;
     testing::internal::CaptureStderr();
     MainGame.LoadSaveMachineState(true);
+    MainGame.LoadSaveMachineState(true);  // the next preparation finds the same damage
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(MachineState.Credit, 0) << c.message;
-    EXPECT_NE(err.find("MACHINES\\DISCTEST.CFG"), std::string::npos) << err;
+    EXPECT_EQ(MachineState.JackpotCurrent, MachineState.JackpotStart) << c.message;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("MACHINES\\DISCTEST.CFG, line " + std::to_string(c.line < 0 ? 60 : c.line + 1)),
+              std::string::npos)
+        << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+  // The edges of the range load.
+  for (const char* credit : {"0", "100000000"}) {
+    auto lines = good;
+    lines[0] = credit;
+    lines[59] = credit;
+    WriteScrambledLines(Path(".CFG"), lines);
+    MainGame.LoadSaveMachineState(true);
+    EXPECT_EQ(MachineState.Credit, std::stoi(credit));
+    EXPECT_EQ(MachineState.JackpotCurrent, std::stoi(credit));
   }
   // Bytes that were never a state file (a wrong key, noise) come to the same.
   WritePlain(Path(".CFG"), std::string("\x01\xFF garbage\r\n\x80", 13));
@@ -329,21 +355,24 @@ TEST_F(MachineFiles, CheatListSetsCreditLampsAndStops) {
   EXPECT_EQ(game::TakeCheatStops(), std::nullopt);  // no game lines
 }
 
-TEST_F(MachineFiles, BrokenCheatListIsAnErrorNamingItsLine) {
+TEST_F(MachineFiles, BrokenCheatListIsNotedOnceNamingItsLineAndSwitchesCheatsOff) {
   Select("DISCTEST.txt");
   struct {
     const char* text;
     int line;
   } cases[] = {{"100\n0\nT\n", 4}, {"abc\n0\n\n\n", 1}, {"100\n65536\n\n\n", 2}, {"", 1}};
   for (const auto& c : cases) {
+    WritePlain(Path(".cht"), "100\n0\n\n\n");
+    MainGame.LoadCheatList();
+    ASSERT_EQ(MachineState.CheatActive, 1);
     WritePlain(Path(".cht"), c.text);
-    try {
-      MainGame.LoadCheatList();
-      ADD_FAILURE() << c.text;
-    } catch (const platform::GameError& e) {
-      EXPECT_EQ(e.File(), Path(".cht"));
-      EXPECT_EQ(e.Line(), c.line) << c.text;
-    }
+    testing::internal::CaptureStderr();
+    MainGame.LoadCheatList();
+    MainGame.LoadCheatList();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(MachineState.CheatActive, 0) << c.text;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(Path(".cht") + ", line " + std::to_string(c.line) + ":"), std::string::npos) << err;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
+#include "platform/checked.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/play_fixtures.h"
 #include "tests/support/play_harness.h"
@@ -382,6 +383,15 @@ TEST_F(LeverPlay, AWinAboveTheBalanceLimitIsPaidDownToTheKeepAmount) {
   EXPECT_EQ(s.Credit, s.KeepAmount * 100);
   EXPECT_GT(s.TrayCoinCount, 0);
   EXPECT_EQ(s.PayoutRequested, 0);
+}
+
+TEST_F(LeverPlay, AWinThatWouldPassTheTopOf32BitsIsAnErrorNotAWrappedCredit) {
+  auto& s = MachineState;
+  s.Credit = s.CreditTarget = INT32_MAX - 50;  // no file loads this: the credit ends at the money limit
+  ScriptStops(16);
+  StartGame();
+  EXPECT_THROW(h->RunUntilState(lsPayout, 20000), platform::GameError);
+  EXPECT_GT(s.CreditTarget, 0);
 }
 
 TEST_F(LeverPlay, F12WithSpaceStartsTheGameAndPaysOutAfterIt) {

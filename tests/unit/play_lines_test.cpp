@@ -5,6 +5,7 @@
 
 #include "game/u_Counters.h"
 #include "game/u_GameLines.h"
+#include "game/u_MachineDef.h"
 #include "game/u_MainGame.h"
 #include "game/u_Play.h"
 #include "platform/cp1252.h"
@@ -277,6 +278,27 @@ TEST_F(Counters, DiscLedDigitsMoveTheHighestDigitFirst) {
   EXPECT_EQ(Count(), (std::vector<std::int32_t>{150, 160, 170, 180, 190, 100, 110, 120}));
   s.Credit = 500;
   s.CreditTarget = 480;  // a debit shows at once
+  h->Frame();
+  EXPECT_EQ(s.Credit, 480);
+}
+
+// A count under way when the machine changes belongs to the machine left:
+// the next one shows a debit at once instead of counting on.
+TEST_F(Counters, ANewMachineStartsWithoutTheLedCountOfTheOneBefore) {
+  auto& s = MachineState;
+  const auto discInPlay = [&s] {
+    s.PlayState = 254;
+    s.HasLedDisplays = 1;
+  };
+  discInPlay();
+  s.Credit = 50;
+  s.CreditTarget = 120;
+  h->Frame();
+  ASSERT_NE(s.Credit, s.CreditTarget) << "the count up should still be running";
+  ReadMachineDefinition(testsupport::MachineFixture("DISCTEST.txt"), "DISCTEST.txt");
+  discInPlay();
+  s.Credit = 500;
+  s.CreditTarget = 480;
   h->Frame();
   EXPECT_EQ(s.Credit, 480);
 }

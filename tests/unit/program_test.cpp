@@ -40,84 +40,20 @@
 #include "tests/support/program_data.h"
 #include "tests/support/shell_fixtures.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/whole_program.h"
 
 namespace {
 
 using namespace shell;
 namespace fs = std::filesystem;
 
-constexpr std::uint64_t kFrameLimit = 4000;  // a run that has not ended by then is ended with status 77
-
-// One run of the whole program in a temporary program folder.
-class WholeProgram : public ::testing::Test {
+// One run of the whole program in a temporary program folder, with the
+// helpers of these tests: the first still menu, a game page built directly,
+// the machine selected at loading.
+class WholeProgram : public testsupport::WholeProgramTest {
  protected:
-  void SetUp() override {
-    platform::SetMessageBoxInteractive(false);
-    platform::SetMessageBoxHook([this](std::string_view text, std::string_view, std::uint32_t) {
-      boxes.emplace_back(text);
-      return platform::IDOK;
-    });
-    platform::SetDesktopModeOverride(desktop);
-    platform::MessageQueue().Clear();
-    platform::MessageQueue().SetEventSource(&events);
-    testsupport::ResetShellState();
-    testsupport::ResetGameState();
-    GameMode = gmStartup;
-    CurrentPage = PreviousPage = 0;
-    ClosedFromWindow = 0;
-    testsupport::CopyDataSet(folder.Path());
-  }
-  void TearDown() override {
-    LoadStep = RunLoadStep;
-    platform::SetMessageBoxHook(nullptr);
-    platform::SetDesktopModeOverride(std::nullopt);
-    platform::MessageQueue().SetEventSource(nullptr);
-    platform::MessageQueue().Clear();
-    fs::current_path(folder.Path());
-  }
-
-  fs::path Datas() const { return folder.Path() / "DATAS"; }
-  // Work on the data folder before the run (the game paths are relative).
-  template <typename F>
-  void InDatas(F&& f) {
-    const fs::path before = fs::current_path();
-    fs::current_path(Datas());
-    f();
-    fs::current_path(before);
-  }
   void NoExitSlides() {
     InDatas([] { testsupport::WriteList("SPLASH.TXT", {"0", "2", "3", "FALSE"}); });
-  }
-
-  TCheckServices Checks() {
-    TCheckServices c;
-    c.GraphicsLayerVersion = [] { return kRequiredGraphicsVersion; };
-    c.HasOutputDevice = [] { return true; };
-    c.MakeDirect3D = [] {
-      return platform::Direct3DPtr(
-          std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}}));
-    };
-    c.DesktopBits = [] { return 32; };
-    return c;
-  }
-
-  int Run(std::vector<std::string> args = {}) {
-    TProgramServices s;
-    s.Scene = testsupport::HeadlessServices(d3d, input);
-    s.Clock = &clock;
-    s.OpenAudio = [] { return std::make_unique<platform::RecordingAudioBackend>(); };
-    s.Checks = Checks();
-    s.BeforeFrame = [this](std::uint64_t frame) {
-      clock.Advance(20);
-      lastFrame = frame;
-      if (engine::Engine != nullptr) device = engine::Engine->Device;
-      if (onFrame) onFrame(frame);
-      if (frame == kFrameLimit) platform::MessageQueue().PostQuit(77);
-    };
-    testing::internal::CaptureStderr();
-    const int status = RunProgram(folder.Path(), args, std::move(s));
-    err = testing::internal::GetCapturedStderr();
-    return status;
   }
 
   // The first frame that finds the main menu (or the language page) standing
@@ -132,7 +68,6 @@ class WholeProgram : public ::testing::Test {
       }
     };
   }
-  static void PostClose() { platform::MessageQueue().Post(platform::TMsg{platform::WM_CLOSE, 0, 0, 0}); }
   // Builds a game page as the chooser's lines do; the game mode follows.
   static void EnterPage(std::uint8_t page) {
     PreviousPage = CurrentPage;
@@ -147,19 +82,7 @@ class WholeProgram : public ::testing::Test {
     };
   }
 
-  const platform::TDesktopMode desktop{1024, 768, 32, 60};
-  testsupport::TempDir folder;
-  testsupport::FakeClock clock;
-  testsupport::ScriptedEvents events{clock};
-  testsupport::FakeInput::Shared input;
-  std::shared_ptr<platform::RecordingDirect3D> d3d =
-      std::make_shared<platform::RecordingDirect3D>(std::vector<platform::FakeAdapter>{platform::FakeAdapter{}});
-  platform::DevicePtr device;
-  std::function<void(std::uint64_t)> onFrame;
-  std::uint64_t lastFrame = 0;
   std::uint64_t menuFrame = 0;
-  std::vector<std::string> boxes;
-  std::string err;
 };
 
 TEST_F(WholeProgram, CloseOnTheMenuWithoutSlidesEndsAfterOneMoreFrameAndWritesTheSettings) {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/d3dx_math.h"
+#include "platform/device_base.h"
 
 namespace platform {
 namespace {
@@ -196,6 +198,60 @@ TEST_F(RecordingDeviceTest, RefusesBadBuffersAndDraws) {
   EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 3, 1, 1), D3DERR_INVALIDCALL);  // past the end
   BufferLock tooFar(*vb, 100, 20, 0);
   EXPECT_FALSE(tooFar.ok());
+}
+
+// A backend with its own copy of every level: what reached it at each unlock.
+class CopyingTexture final : public MemoryTexture {
+ public:
+  CopyingTexture() : MemoryTexture(4, 2, 2, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED) {}
+  std::vector<std::vector<std::byte>> handedOver;
+
+ protected:
+  void LevelChanged(UINT level) override {
+    const auto bytes = LevelBytes(level);
+    handedOver.emplace_back(bytes.begin(), bytes.end());
+  }
+};
+
+void Fill(IDirect3DTexture8& tex, UINT level, std::uint8_t value) {
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(tex.GetLevelDesc(level, desc), D3D_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(tex.LockRect(level, locked, 0), D3D_OK);
+  std::memset(locked.pBits, value, desc.Size);
+  ASSERT_EQ(tex.UnlockRect(level), D3D_OK);
+}
+
+// A backend that keeps its own copy gets each level whole at its unlock and
+// the texture lets its bytes go; the recording backend keeps them for tests.
+TEST(TextureLevels, AreHandedOverAtTheUnlockAndLetGoUnlessKept) {
+  CopyingTexture copying;
+  Fill(copying, 0, 0x5A);
+  Fill(copying, 1, 0x33);
+  ASSERT_EQ(copying.handedOver.size(), 2u);
+  EXPECT_EQ(copying.handedOver[0], std::vector<std::byte>(4 * 2 * 4, std::byte{0x5A}));
+  EXPECT_EQ(copying.handedOver[1], std::vector<std::byte>(2 * 1 * 4, std::byte{0x33}));
+  EXPECT_TRUE(copying.LevelBytes(0).empty());
+  EXPECT_TRUE(copying.LevelBytes(1).empty());
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(copying.GetLevelDesc(0, desc), D3D_OK);
+  EXPECT_EQ(desc.Size, 4u * 2 * 4);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(copying.LockRect(0, locked, 0), D3D_OK);  // locked again: a whole level to write
+  EXPECT_EQ(locked.Pitch, 16);
+  EXPECT_EQ(copying.LevelBytes(0).size(), 4u * 2 * 4);
+  ASSERT_EQ(copying.UnlockRect(0), D3D_OK);
+
+  RecordingDirect3D d3d;
+  D3DPRESENT_PARAMETERS params;
+  params.BackBufferWidth = 64;
+  params.BackBufferHeight = 64;
+  DevicePtr device;
+  ASSERT_EQ(d3d.CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, params, device), D3D_OK);
+  TexturePtr kept;
+  ASSERT_EQ(device->CreateTexture(4, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kept), D3D_OK);
+  Fill(*kept, 0, 0x77);
+  EXPECT_EQ(static_cast<MemoryTexture&>(*kept).LevelBytes(0)[5], std::byte{0x77});
 }
 
 TEST(RecordingDirect3DTest, AdaptersKeepTheirOrdinals) {

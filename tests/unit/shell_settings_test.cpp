@@ -11,6 +11,8 @@
 
 #include "engine/u_music.h"
 #include "platform/checked.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/program_end.h"
 #include "platform/recording_audio.h"
 #include "shell/u_Menu.h"
@@ -108,13 +110,27 @@ TEST_F(Settings, NothingIsWrittenBeforeLoadingHasEnded) {
   EXPECT_TRUE(platform::FileExists("FIRSTINT.CFG"));
 }
 
-TEST_F(Settings, AFailedWriteKeepsTheOldFile) {
+TEST_F(Settings, AFailedWriteKeepsTheOldFileIsReportedOnceAndEndsNothing) {
   WriteList("FIRSTINT.CFG", {"old"});
   // The new file cannot be made beside the old one.
   std::filesystem::create_directory("FIRSTINT.CFG.tmp" + std::to_string(::getpid()));
   LoadProgress = 100;
-  EXPECT_THROW(Menu.WriteSettings(), platform::FileError);
+  platform::ForgetReportedSaves();
+  std::vector<std::string> boxes;
+  platform::SetMessageBoxHook([&](std::string_view text, std::string_view, std::uint32_t) {
+    boxes.emplace_back(text);
+    return platform::IDOK;
+  });
+  testing::internal::CaptureStderr();
+  EXPECT_NO_THROW(Menu.WriteSettings());
+  EXPECT_NO_THROW(Menu.WriteSettings());
+  const std::string err = testing::internal::GetCapturedStderr();
+  platform::SetMessageBoxHook(nullptr);
   EXPECT_EQ(ReadList("FIRSTINT.CFG"), platform::TStringList{"old"});
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_THAT(err, HasSubstr("FIRSTINT.CFG: cannot create file: "));
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_THAT(boxes[0], HasSubstr("FIRSTINT.CFG"));
 }
 
 // A good file with the settings of the round trip, so that a repaired line

@@ -328,4 +328,33 @@ TEST_F(DeviceCaps, CameraTakesTheDesktopShapeOnlyInFullScreen) {
   engine::Camera.reset();
 }
 
+// The one rule the start-up, the settings and a device reset share: the
+// desktop's shape only when widescreen is asked for in full screen.
+TEST_F(DeviceCaps, CameraAspectFollowsTheWidescreenWishInFullScreenOnly) {
+  MakeEngine(true);
+  engine::Camera = std::make_unique<engine::TCamera>(std::weak_ptr<platform::IDirect3DDevice8>{});
+  const struct {
+    bool widescreen, fullscreen;
+    std::uint16_t dh;
+    float aspect;
+  } rows[] = {{true, true, 1080, 1920.0f / 1080.0f},
+              {false, true, 1080, 800.0f / 600.0f},
+              {true, false, 1080, 800.0f / 600.0f},
+              {true, true, 0, 800.0f / 600.0f}};  // no desktop height: the mode's own
+  engine->ScreenWidth = 800;
+  engine->ScreenHeight = 600;
+  DesktopWidth = 1920;
+  for (const auto& r : rows) {
+    engine->Fullscreen = r.fullscreen;
+    DesktopHeight = r.dh;
+    engine::Camera->SetProjection(1.0f, 1.0f, 1, 10);
+    ApplyCameraAspect(r.widescreen);
+    EXPECT_FLOAT_EQ(engine::Camera->Aspect, r.aspect) << r.widescreen << r.fullscreen << r.dh;
+    EXPECT_FLOAT_EQ(engine::Camera->FOV, 1.0f);
+    EXPECT_FLOAT_EQ(engine::Camera->NearZ, 30);
+    EXPECT_FLOAT_EQ(engine::Camera->FarZ, 1700);
+  }
+  engine::Camera.reset();
+}
+
 }  // namespace

@@ -80,10 +80,10 @@ TEST(StartupMode, AnEmptyListEndsWithTheBox) {
 }
 
 TEST(StartupMode, WindowPlacementNeverNegative) {
-  EXPECT_EQ(CentredOrigin(1280, 640), 320);
-  EXPECT_EQ(CentredOrigin(1024, 272), 376);
-  EXPECT_EQ(CentredOrigin(1024, 1280), 0);
-  EXPECT_EQ(CentredOrigin(1023, 1024), 0);  // -1 div 2 is 0 already
+  EXPECT_EQ(CentredOrigin(1280, 640), 320u);
+  EXPECT_EQ(CentredOrigin(1024, 272), 376u);
+  EXPECT_EQ(CentredOrigin(1024, 1280), 0u);
+  EXPECT_EQ(CentredOrigin(1023, 1024), 0u);  // -1 div 2 is 0 already
 }
 
 class VideoMode : public testsupport::HeadlessEngine {
