@@ -77,7 +77,7 @@ void TMainGame::SetHelpLines() {
   MenuLines[3].Text = de ? "CURSORTASTEN: KAMERA ROTIEREN" : "CURSORKEYS: ROTATE CAMERA";
   MenuLines[4].Text = de ? "BILD HOCH / RUNTER: KAMERA ZOOMEN" : "PAGE UP / DOWN: ZOOM CAMERA";
   MenuLines[5].Text = de ? Cp1252(u8"F9: KAMERA ZURÜCKSETZEN").Str() : "F9: RESET CAMERA";
-  MenuLines[6].Text = de ? Cp1252(u8"ESC: ZURÜCK ZUM MENÜ").Str() : "ESC: RETURN TO MAIN MENU";
+  MenuLines[6].Text = de ? Cp1252(u8"ESC: ZURÜCK ZUR AUTOMATENWAHL").Str() : "ESC: RETURN TO SLOTMACHINE CHOICE";
   MenuLines[7].Text = money ? (de ? "GELD EINWERFEN, UM WEITERZUSPIELEN..." : "THROW MONEY IN TO CONTINUE...") : "";
   Layout("1-10,2-10,3-10,4-10,5-10,6-10,7-10,",
          money ? "1135,2170,3205,4240,5275,6310,7550," : "1335,2370,3405,4440,5475,6510,",

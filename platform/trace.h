@@ -1,7 +1,10 @@
 // A trace for the tests of the whole program: off unless the environment
 // variable SLOT_TRACE names a file. The program writes a line whenever the
-// game mode, the menu page or the play state changes, whenever it writes a
-// file, and when it ends; the tests wait on these lines instead of sleeping.
+// game mode, the menu page, the play state, the credit the counters move
+// toward ("credit") or the running picture transition ("effect", 0 when none)
+// changes, for every click on a value line ("choice PAGE LINE OPTION", the new
+// option), whenever it writes a file, and when it ends; the tests wait on
+// these lines instead of sleeping.
 #pragma once
 
 #include <cstdint>

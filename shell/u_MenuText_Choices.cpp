@@ -12,6 +12,7 @@
 #include "screen/u_MenuLines.h"
 #include "shell/u_Leave.h"
 #include "shell/u_Menu.h"
+#include "shell/u_MenuHooks.h"
 #include "shell/u_MenuText.h"
 #include "shell/u_MenuTextParts.h"
 #include "state/u_Variables.h"
@@ -37,10 +38,15 @@ void ResetCompetition() {
 // Main menu, START and CHOOSE SLOTMACHINE.
 void PrepareGameA() {
   ResetCompetition();
+  TracePageCall("LoadSaveMachineState");
   MainGame.LoadSaveMachineState(true);
+  TracePageCall("StartNewGame");
   MainGame.StartNewGame();
+  TracePageCall("LoadCheatList");
   MainGame.LoadCheatList();
+  TracePageCall("ClearCompletedSeriesGroups");
   MainGame.ClearCompletedSeriesGroups();
+  TracePageCall("UpdateSpecialGameLamps");
   MainGame.UpdateSpecialGameLamps(true);
 }
 
@@ -114,7 +120,10 @@ void ApplyGraphicsChoice(std::uint8_t line) {
     case 2:
       Menu.ApplyVideoMode(ResolutionIndex < ResolutionList.size() ? ResolutionList[ResolutionIndex] : std::string(),
                           false);
-      if (TextureQuality != PreviousTextureQuality) MainGame.LoadMachineAssets(true, false);
+      if (TextureQuality != PreviousTextureQuality) {
+        TracePageCall("LoadMachineAssets");
+        MainGame.LoadMachineAssets(true, false);
+      }
       break;
     case 3: ResolutionIndex = OptionValue(line); break;
     case 4:

@@ -48,7 +48,7 @@ void MainMenuHint(int line) {
       break;
     case 4: Hint("INFOS, HISCORE, MANUAL", "PROGRAMMINFOS, HISCORE, ANLEITUNG"); break;
     case 5:
-      Hint("QUIT " + t + " AND EXIT TO WINDOWS", t + std::string(Cp1252(u8" VERLASSEN UND ZURÜCK ZU WINDOWS")));
+      Hint("QUIT " + t + " AND EXIT TO DESKTOP", t + std::string(Cp1252(u8" VERLASSEN UND ZURÜCK ZUM DESKTOP")));
       break;
     default: break;
   }

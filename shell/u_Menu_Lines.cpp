@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/trace.h"
 #include "screen/u_DrawLines.h"
 #include "screen/u_FontSet.h"
 #include "screen/u_Layout.h"
@@ -165,6 +166,10 @@ void TMenu::HandleClicks() {
     if (line.Style == 1 && line.OptionCount > 0) {
       StepOption(line, left);
       TracePageCall("ApplyLineChoice");
+      if (platform::TraceOn()) {
+        platform::TraceLine("choice " + std::to_string(CurrentPage) + " " + std::to_string(b) + " " +
+                            std::to_string(line.OptionIndex));
+      }
       MenuText.ApplyLineChoice(static_cast<std::uint8_t>(b));
     }
     // The choice may have rebuilt the lines; read the target afresh.

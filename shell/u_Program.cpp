@@ -37,6 +37,8 @@ struct TTraceState {
   int Mode = -1;
   int Page = -1;
   int PlayState = -1;
+  std::int64_t Credit = -1;  // the credit the counters move toward
+  int Transition = -1;
 };
 TTraceState TraceState;
 
@@ -47,14 +49,17 @@ bool CleanShutdown = false;
 
 void TraceChanges() {
   if (!platform::TraceOn()) return;
-  auto note = [](int& last, int now, std::string_view what) {
+  auto note = [](auto& last, auto now, std::string_view what) {
     if (last == now) return;
     last = now;
     platform::TraceLine(std::string(what) + " " + std::to_string(now));
   };
-  note(TraceState.Mode, GameMode, "mode");
-  note(TraceState.Page, CurrentPage, "page");
-  note(TraceState.PlayState, game::MachineState.PlayState, "state");
+  // The transition first: a page's line then follows the start of its picture.
+  note(TraceState.Transition, int{screen::TransitionKind}, "effect");
+  note(TraceState.Mode, int{GameMode}, "mode");
+  note(TraceState.Page, int{CurrentPage}, "page");
+  note(TraceState.PlayState, int{game::MachineState.PlayState}, "state");
+  note(TraceState.Credit, std::int64_t{game::MachineState.CreditTarget}, "credit");
 }
 
 platform::D3DCOLORVALUE ColourValue(const std::array<float, 4>& c) { return {c[0], c[1], c[2], c[3]}; }

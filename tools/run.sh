@@ -91,6 +91,25 @@ run_ctest() {  # dir
   fi
 }
 
+# The unit and display tests once more, each binary as one process in a
+# shuffled order (gtest prints the seed): every test must start from the state
+# of a fresh process, whichever tests ran before it.
+run_in_one_process() {  # dir
+  local dir=$1 status=0
+  log "unit tests in one process, shuffled"
+  (cd "$dir" && ./bin/unit_tests --gtest_shuffle --gtest_brief=1) || status=1
+  if [[ -x $dir/bin/display_tests ]]; then
+    log "display tests in one process, shuffled"
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1280x1024x24" env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
+      ./bin/display_tests --gtest_shuffle --gtest_brief=1) || status=1
+  fi
+  if ((status != 0)); then
+    FAILED=$((FAILED + 1))
+    echo "a test binary failed as one shuffled process" >&2
+    return 1
+  fi
+}
+
 run_fuzzers() {
   log "building fuzz targets (clang, libFuzzer)"
   configure_and_build "$BUILD/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLOT_FUZZ=ON \
@@ -130,6 +149,7 @@ main() {
       build_release
       log "tests (release)"
       run_ctest "$BUILD/release"
+      run_in_one_process "$BUILD/release"
       log "building tests with AddressSanitizer and UBSan"
       configure_and_build "$BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DSLOT_SANITIZE=ON -DSLOT_BENCH=OFF
       log "tests (sanitizers)"

@@ -1,10 +1,14 @@
 // The real program under X, from a copy of its folder. Each step waits on
-// the game's trace; the short pause before a screenshot only lets the page's
-// picture transition end, so that the screenshot shows the page.
+// the game's trace for the line of what it did (a page, a mode, a play state,
+// a value line's new option, the credit), never for a fixed time, so that a
+// slow or busy machine only makes the run longer. A screenshot waits until the
+// page's picture transition has ended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -25,18 +29,62 @@ class Game {
     window.ClickLayout(x, y);
     return process.WaitFor(line, timeout, before);
   }
+  // Holds key until the trace line that follows (or the timeout), then lets it go.
   bool TapFor(const std::string& key, const std::string& line, std::chrono::milliseconds timeout = 30s) {
     const std::size_t before = process.TraceSize();
-    window.Tap(key);
-    return process.WaitFor(line, timeout, before);
+    window.KeyDown(key);
+    const bool seen = process.WaitFor(line, timeout, before);
+    window.KeyUp(key);
+    return seen;
+  }
+  // The same for the first line after the click or key that starts with
+  // prefix ("choice 6 3 ", "credit "); its text, or nothing.
+  std::optional<std::string> ClickForPrefix(double x, double y, const std::string& prefix,
+                                            std::chrono::milliseconds timeout = 30s) {
+    const std::size_t before = process.TraceSize();
+    window.ClickLayout(x, y);
+    return process.WaitForPrefix(prefix, timeout, before);
+  }
+  std::optional<std::string> TapForPrefix(const std::string& key, const std::string& prefix,
+                                          std::chrono::milliseconds timeout = 30s) {
+    const std::size_t before = process.TraceSize();
+    window.KeyDown(key);
+    auto seen = process.WaitForPrefix(prefix, timeout, before);
+    window.KeyUp(key);
+    return seen;
+  }
+  // Waits until the machine's play state is state (the keys act only in some).
+  bool WaitForState(int state, std::chrono::milliseconds timeout = 60s) {
+    const std::string want = std::to_string(state);
+    return process.WaitUntil([&](const std::vector<TraceLine>&) { return process.Last("state ") == want; }, timeout);
+  }
+  // A coin (F5) once the machine waits in state ready, and the credit it adds.
+  std::optional<std::string> InsertCoin(int ready) {
+    if (!WaitForState(ready)) return std::nullopt;
+    return TapForPrefix("F5", "credit ");
+  }
+  // One game of the lever machine: SPACE held while it is ready until the
+  // bet is taken (a game starts only once the counted credit covers the bet),
+  // then the game's end: ready again, or an offer of nudges, which waits for
+  // clicks on the reels' arrows.
+  bool PlayLeverGame() {
+    const auto ended = [&](const std::vector<TraceLine>&) {
+      const std::string state = process.Last("state ");
+      return state == "5" || state == "45";
+    };
+    return WaitForState(5) && TapFor("space", "state 6") && process.WaitUntil(ended, 60s);
   }
   bool HasLine(const std::string& text) const {
     for (const auto& l : process.Trace())
       if (l.Text == text) return true;
     return false;
   }
+  // A screenshot once no picture transition runs; the frame that ends one
+  // draws the picture alone, the short pause lets the next one draw the page.
   void Shot(const std::string& name) {
-    std::this_thread::sleep_for(900ms);
+    EXPECT_TRUE(process.WaitUntil([&](const std::vector<TraceLine>&) { return process.Last("effect ") == "0"; }, 30s))
+        << "the transition before " << name << " did not end";
+    std::this_thread::sleep_for(150ms);
     window.Screenshot(name);
   }
   // First start: the language page, English.
@@ -81,7 +129,7 @@ int GreenPixels(const GameWindow& w, const std::vector<std::uint32_t>& argb, dou
 // IN PROGRESS...", centred alike: the finished line has no text at its right
 // end, where the running one shows "S...".
 bool WaitForCalculationsFinished(const GameWindow& w, const std::string& shot) {
-  const auto end = std::chrono::steady_clock::now() + 90s;
+  const auto end = std::chrono::steady_clock::now() + 180s;
   while (std::chrono::steady_clock::now() < end) {
     const auto argb = w.Screenshot(shot);
     if (GreenPixels(w, argb, 180, 82, 520, 112) > 200 && GreenPixels(w, argb, 545, 82, 625, 112) == 0) return true;
@@ -144,7 +192,9 @@ TEST(WholeProgram, FirstStartEverySettingsPageAndTheExitQuestion) {
   // The next display mode, applied when the graphics page is left.
   ASSERT_TRUE(g.ClickFor(kCentre, Big(320), "page 2"));
   ASSERT_TRUE(g.ClickFor(kCentre, Big(240), "page 6"));
-  g.window.ClickLayout(kCentre, Small(170));
+  const auto mode = g.ClickForPrefix(kCentre, Small(170), "choice 6 3 ");
+  ASSERT_TRUE(mode) << "the screen line did not step";
+  EXPECT_NE(*mode, "choice 6 3 1") << "the left click did not step to another mode";
   g.Shot("09-next-mode-chosen");
   ASSERT_TRUE(g.ClickFor(kCentre, Big(450), "page 2"));
   g.Shot("10-next-mode");
@@ -171,29 +221,44 @@ TEST(WholeProgram, BothMachinesLikelihoodAndSimulation) {
   EXPECT_TRUE(WaitForCalculationsFinished(g.window, "22-likelihood-finished"));
   ASSERT_TRUE(g.ClickFor(kCentre, Small(550), "page 51"));
   ASSERT_TRUE(g.ClickFor(kCentre, Small(500), "page 49"));
+  const std::size_t simulationStart = g.process.TraceSize();
   ASSERT_TRUE(g.ClickFor(kCentre, Small(211), "mode 40"));
-  std::this_thread::sleep_for(3s);
+  // Five games of the simulation rated.
+  EXPECT_TRUE(g.process.WaitUntil(
+      [&](const std::vector<TraceLine>& lines) {
+        return std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(std::min(simulationStart, lines.size())),
+                             lines.end(), [](const TraceLine& l) { return l.Text == "state 100"; }) >= 5;
+      },
+      120s))
+      << "the simulation did not play; " << g.process.Tail();
   g.Shot("23-simulation");
   ASSERT_TRUE(g.ClickFor(kCentre, Big(520), "page 49"));
   // The disc machine: coins, games until ESC.
   ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
   g.Shot("24-comet");
-  for (int i = 0; i < 2; ++i) g.window.Tap("F5");
+  ASSERT_TRUE(g.InsertCoin(10)) << "the coin was not taken; " << g.process.Tail();
   EXPECT_TRUE(g.process.WaitFor("state 20", 60s)) << "no game started";
   g.Shot("25-comet-game");
   ASSERT_TRUE(g.TapFor("Escape", "page 49"));
   EXPECT_TRUE(g.HasLine("write MACHINES\\COMET.CFG"));
   // The next machine: the lever machine, coins, games, cash-out, ESC.
   const std::size_t before = g.process.TraceSize();
-  g.window.ClickLayout(kCentre, Small(137));
-  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(g.ClickForPrefix(kCentre, Small(137), "choice 49 3 ")) << "the machine line did not step";
   ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
   g.Shot("26-crown");
-  for (int i = 0; i < 2; ++i) g.window.Tap("F5");
-  for (int i = 0; i < 12; ++i) g.TapFor("space", "state 30", 3s);
-  g.Shot("27-crown-games");
-  g.window.Tap("F12");
-  g.Shot("28-crown-cash-out");
+  // A coin of five bets paid out again, another coin and up to three games
+  // (until a nudge offer waits for the player).
+  ASSERT_TRUE(g.InsertCoin(5)) << "the coin was not taken; " << g.process.Tail();
+  ASSERT_TRUE(g.WaitForState(5)) << g.process.Tail();
+  const std::size_t cashOut = g.process.TraceSize();
+  ASSERT_TRUE(g.TapFor("F12", "state 100")) << "no cash-out; " << g.process.Tail();
+  ASSERT_TRUE(g.process.WaitFor("state 70", 60s, cashOut)) << "the cash-out did not end; " << g.process.Tail();
+  EXPECT_EQ(g.process.Last("credit "), "0");
+  g.Shot("27-crown-cash-out");
+  ASSERT_TRUE(g.InsertCoin(5)) << "the coin was not taken; " << g.process.Tail();
+  for (int i = 0; i < 3 && g.process.Last("state ") != "45"; ++i)
+    ASSERT_TRUE(g.PlayLeverGame()) << "game " << i + 1 << " did not start or end; " << g.process.Tail();
+  g.Shot("28-crown-games");
   ASSERT_TRUE(g.TapFor("Escape", "page 49"));
   EXPECT_TRUE(g.process.WaitFor("write MACHINES\\CROWN.CFG", 5s, before));
   ASSERT_TRUE(g.ClickFor(kCentre, Big(40), "page 1"));
@@ -207,15 +272,16 @@ TEST(WholeProgram, SettingsSurviveARestartAndAKillLeavesTheFilesWhole) {
     g.ChooseEnglish();
     ASSERT_TRUE(g.ClickFor(kCentre, Big(320), "page 2"));
     ASSERT_TRUE(g.ClickFor(kCentre, Big(240), "page 6"));
-    // Brighter by a step of the gamma line.
-    g.window.ClickLayout(kCentre, Small(210));
-    g.Shot("30-brighter");
+    // Darker by a step of the gamma line: the left button steps from option
+    // 11 (brightness 0) to 10 (brightness -1).
+    ASSERT_TRUE(g.ClickFor(kCentre, Small(210), "choice 6 4 10"));
+    g.Shot("30-darker");
     ASSERT_TRUE(g.ClickFor(kCentre, Big(80), "page 1"));
     g.ExitFromMainMenu();
   }
   const auto settings = Unscrambled(copy.Datas() / "FIRSTINT.CFG", "FIRSTINT.CFG");
   ASSERT_GE(settings.size(), 12u);
-  EXPECT_NE(settings[10], "0") << "the brightness was not saved";
+  EXPECT_EQ(settings[10], "-1") << "the brightness was not saved";
   {
     Game g(copy);
     ASSERT_TRUE(g.window.Found()) << g.process.Stderr();
@@ -225,7 +291,7 @@ TEST(WholeProgram, SettingsSurviveARestartAndAKillLeavesTheFilesWhole) {
     // Mid-game, kill -9: nothing is written, the files stay as they were.
     ASSERT_TRUE(g.ClickFor(kCentre, Big(260), "page 49"));
     ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
-    g.window.Tap("F5");
+    ASSERT_TRUE(g.InsertCoin(10)) << "the coin was not taken; " << g.process.Tail();
     g.Shot("33-before-kill");
     const auto beforeKill = SavedFiles(copy);
     g.process.Kill9();

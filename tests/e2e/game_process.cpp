@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "tests/support/png_writer.h"
+#include "tests/support/program_data.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -103,7 +105,7 @@ OwnXServer::~OwnXServer() {
 ProgramCopy::ProgramCopy() : folder_(MakeFolder("game")) {
   const fs::path bin = fs::path(SLOT_BINARY_DIR) / "bin";
   fs::copy_file(bin / "quentara", folder_ / "quentara");
-  fs::copy(bin / "DATAS", folder_ / "DATAS", fs::copy_options::recursive);
+  testsupport::CopyDataFolder(bin / "DATAS", folder_ / "DATAS");
 }
 
 ProgramCopy::~ProgramCopy() {
@@ -153,15 +155,52 @@ std::vector<TraceLine> GameProcess::Trace() const {
   return lines;
 }
 
-bool GameProcess::WaitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t after) const {
+bool GameProcess::WaitUntil(const std::function<bool(const std::vector<TraceLine>&)>& done,
+                            std::chrono::milliseconds timeout) const {
   const auto end = std::chrono::steady_clock::now() + timeout;
   do {
-    const auto lines = Trace();
-    for (std::size_t i = after; i < lines.size(); ++i)
-      if (lines[i].Text == text) return true;
+    if (done(Trace())) return true;
     std::this_thread::sleep_for(20ms);
   } while (std::chrono::steady_clock::now() < end);
   return false;
+}
+
+bool GameProcess::WaitFor(const std::string& text, std::chrono::milliseconds timeout, std::size_t after) const {
+  return WaitUntil(
+      [&](const std::vector<TraceLine>& lines) {
+        for (std::size_t i = after; i < lines.size(); ++i)
+          if (lines[i].Text == text) return true;
+        return false;
+      },
+      timeout);
+}
+
+std::optional<std::string> GameProcess::WaitForPrefix(const std::string& prefix, std::chrono::milliseconds timeout,
+                                                      std::size_t after) const {
+  std::optional<std::string> found;
+  WaitUntil(
+      [&](const std::vector<TraceLine>& lines) {
+        for (std::size_t i = after; i < lines.size() && !found; ++i)
+          if (lines[i].Text.starts_with(prefix)) found = lines[i].Text;
+        return found.has_value();
+      },
+      timeout);
+  return found;
+}
+
+std::string GameProcess::Tail(std::size_t count) const {
+  const auto lines = Trace();
+  std::string tail = "the trace ends:";
+  for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    tail += "\n  " + std::to_string(lines[i].Frame) + " " + lines[i].Text;
+  return tail;
+}
+
+std::string GameProcess::Last(const std::string& prefix) const {
+  const auto lines = Trace();
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->Text.starts_with(prefix)) return it->Text.substr(prefix.size());
+  return {};
 }
 
 bool GameProcess::Running() {
@@ -199,13 +238,19 @@ void GameProcess::Signal(int signal) const {
 
 std::string GameProcess::Stderr() const { return ReadAll(stderr_); }
 
-GameWindow::GameWindow(const std::string& title, std::chrono::milliseconds timeout) : display_(XOpenDisplay(nullptr)) {
-  if (display_ == nullptr) return;
+GameWindow::GameWindow(const std::string& title, std::chrono::milliseconds timeout) {
   XSetErrorHandler(IgnoreXError);
   const auto end = std::chrono::steady_clock::now() + timeout;
+  // A server starved of time by a busy machine may refuse a connection for a
+  // moment: ask again until the timeout, as for the window.
   while (window_ == 0 && std::chrono::steady_clock::now() < end) {
-    window_ = FindNamed(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
+    if (display_ == nullptr) display_ = XOpenDisplay(nullptr);
+    if (display_ != nullptr) window_ = FindNamed(Dpy(display_), DefaultRootWindow(Dpy(display_)), title);
     if (window_ == 0) std::this_thread::sleep_for(50ms);
+  }
+  if (window_ == 0) {
+    std::fprintf(stderr, "e2e: %s\n",
+                 display_ == nullptr ? "the X display could not be opened" : ("no window named " + title).c_str());
   }
 }
 
@@ -255,11 +300,17 @@ void GameWindow::ClickLayout(double x, double y, int button) const {
 }
 
 void GameWindow::Tap(const std::string& key, std::chrono::milliseconds hold) const {
+  KeyDown(key);
+  std::this_thread::sleep_for(hold);
+  KeyUp(key);
+}
+
+void GameWindow::KeyDown(const std::string& key) const {
   Run("xdotool windowfocus --sync " + std::to_string(window_) + " 2>/dev/null");
   Run("xdotool keydown " + key);
-  std::this_thread::sleep_for(hold);
-  Run("xdotool keyup " + key);
 }
+
+void GameWindow::KeyUp(const std::string& key) const { Run("xdotool keyup " + key); }
 
 void GameWindow::RequestClose() const {
   Display* d = Dpy(display_);

@@ -59,9 +59,21 @@ class GameProcess {
   GameProcess& operator=(const GameProcess&) = delete;
 
   std::vector<TraceLine> Trace() const;
+  // Waits until done(trace) holds; false on timeout.
+  bool WaitUntil(const std::function<bool(const std::vector<TraceLine>&)>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
   // Waits until a trace line after the first `after` lines equals text; false on timeout.
   bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(60),
                std::size_t after = 0) const;
+  // The same for the first line after `after` that starts with prefix; its text, or nothing on timeout.
+  std::optional<std::string> WaitForPrefix(const std::string& prefix,
+                                           std::chrono::milliseconds timeout = std::chrono::seconds(60),
+                                           std::size_t after = 0) const;
+  // The text after prefix of the last line that starts with it ("credit " gives the credit
+  // now); empty when there is none.
+  std::string Last(const std::string& prefix) const;
+  // The last count lines of the trace, one a line, for failure messages.
+  std::string Tail(std::size_t count = 12) const;
   std::size_t TraceSize() const { return Trace().size(); }
   // Waits for the process to end; the exit status, or nothing on timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
@@ -109,6 +121,10 @@ class GameWindow {
   // Holds an X key (xdotool name: "Escape", "space", "Return", "F1") for
   // long enough that several frames see it down.
   void Tap(const std::string& key, std::chrono::milliseconds hold = std::chrono::milliseconds(250)) const;
+  // A key held down until KeyUp: the game polls the keyboard once a frame,
+  // so a key held until the game has answered is seen however slow the frames.
+  void KeyDown(const std::string& key) const;
+  void KeyUp(const std::string& key) const;
   // Sends WM_DELETE_WINDOW, as a window manager's close button does.
   void RequestClose() const;
   // Gives the window the keyboard focus, as a click on it under a window manager does.

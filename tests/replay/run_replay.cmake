@@ -15,7 +15,11 @@ function(replay_once name out_var)
   set(folder "${WORK}/${name}")
   file(REMOVE_RECURSE "${folder}")
   file(MAKE_DIRECTORY "${folder}")
-  file(COPY "${DATAS}" DESTINATION "${folder}")
+  # Without what earlier runs of the game left in the data set (the settings
+  # and the machines' saves): every replay starts as a fresh installation.
+  file(COPY "${DATAS}" DESTINATION "${folder}"
+       REGEX "/DATAS/[Ff][Ii][Rr][Ss][Tt][Ii][Nn][Tt]\\.[Cc][Ff][Gg]$" EXCLUDE
+       REGEX "/DATAS/[Mm][Aa][Cc][Hh][Ii][Nn][Ee][Ss]/[^/]*\\.([Cc][Ff][Gg]|[Ss][Hh][Ii]|[Hh][Ii])$" EXCLUDE)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env "SLOT_TRACE=${folder}/trace.txt" "${REPLAY}" "${folder}" "${SCRIPT}" 20
     RESULT_VARIABLE status ERROR_VARIABLE errors OUTPUT_QUIET TIMEOUT 600)

@@ -329,6 +329,8 @@ class PlayHarness {
     return -1;
   }
   const std::vector<SoundEvent>& Sounds() const { return sounds_; }
+  // Takes in what a test played by calling a step function itself, outside Frame().
+  void CatchUp() { Record(); }
   int Plays(int slot) const {
     return static_cast<int>(std::count_if(sounds_.begin(), sounds_.end(), [slot](const SoundEvent& e) {
       return e.slot == slot && (e.kind == 'p' || e.kind == 'l');

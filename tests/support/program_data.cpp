@@ -1,6 +1,7 @@
 #include "tests/support/program_data.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "engine/u_Encrypt.h"
@@ -56,14 +57,39 @@ void WriteStandIns(std::vector<std::string>& written) {
   }
 }
 
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 }  // namespace
+
+bool IsSavedByARun(const std::filesystem::path& relative) {
+  const std::string name = Upper(relative.filename().string());
+  const std::string folder = Upper(relative.parent_path().string());
+  if (folder.empty()) return name == "FIRSTINT.CFG";
+  const std::string ext = Upper(relative.extension().string());
+  return folder == "MACHINES" && (ext == ".CFG" || ext == ".SHI" || ext == ".HI");
+}
+
+void CopyDataFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  fs::create_directories(to);
+  for (auto it = fs::recursive_directory_iterator(from); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::path relative = fs::relative(it->path(), from);
+    if (it->is_directory()) {
+      fs::create_directories(to / relative);
+    } else if (it->is_regular_file() && !IsSavedByARun(relative)) {
+      fs::copy_file(it->path(), to / relative, fs::copy_options::overwrite_existing);
+    }
+  }
+}
 
 std::filesystem::path BuiltDataSet() { return std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS"; }
 
 std::vector<std::string> CopyDataSet(const std::filesystem::path& programFolder, const std::filesystem::path& from) {
   const std::filesystem::path datas = programFolder / "DATAS";
-  std::filesystem::create_directories(programFolder);
-  std::filesystem::copy(from, datas, std::filesystem::copy_options::recursive);
+  CopyDataFolder(from, datas);
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(datas);
   std::vector<std::string> written;

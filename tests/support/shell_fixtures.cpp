@@ -1,6 +1,7 @@
 #include "tests/support/shell_fixtures.h"
 
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/program_state.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,33 +16,12 @@
 namespace testsupport {
 
 void ResetShellState() {
-  using namespace shell;
+  ResetShellVariables();
   engine::FileKey = engine::kDefaultFileKey;
   engine::MusicEngine.reset();
-  CommandLine.clear();
-  LoadProgress = 0;
-  QuitRequested = 0;
-  DisplaySetup = {};
-  DesktopWidth = 1280;
-  DesktopHeight = 1024;
-  DesktopDepth = 32;
-  ResolutionList.clear();
-  ResolutionIndex = 0;
-  AntiAliasCaps = {};
-  ScaleX = ScaleY = FontScaleX = FontScaleY = 0;
-  MaxTextureWidth = 0;
-  WidescreenFix = 0;
-  Language = ObjectDetail = TextureQuality = PreviousTextureQuality = 0;
-  MusicMode = MusicTrack = MusicVolume = SoundEffectsOn = FontIndex = 0;
-  Brightness = 0;
-  MachineIndex = 0;
-  MachineList.clear();
-  LanguageCount = MusicTrackCount = DetailLevelCount = TextureQualityCount = FontCount = SoundCount = 0;
-  LastMachineSound = 0;
-  SoundDeviceOk = 0;
-  ExitSlideCount = SlideSeconds = LastSlideSeconds = HoldLastSlide = 0;
-  MouseState = {};
-  CursorPicture = {};
+  shell::DesktopWidth = 1280;
+  shell::DesktopHeight = 1024;
+  shell::DesktopDepth = 32;
 }
 
 void WriteScrambled(std::string_view gamePath, std::string_view text) {

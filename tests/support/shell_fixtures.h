@@ -15,8 +15,8 @@
 
 namespace testsupport {
 
-// Variables of the settings and lists back to zero, the file key to the
-// built-in one, no command-line parameter, no engines.
+// The program-wide variables back to zero (ResetShellVariables), the file key
+// to the built-in one, no music engine, a desktop of 1280 x 1024 x 32.
 void ResetShellState();
 
 // Start-up checks that find what the game needs: the graphics layer's

@@ -326,6 +326,31 @@ TEST_F(Simulation, OnePlayTickPerFrameAndTheLines) {
   EXPECT_EQ(s.Credit, 100);  // the stakes went to the simulation money
 }
 
+// The money of the simulation is what the simulated games won less their
+// stakes, game by game, and the credit is never touched. The cheat list
+// forces the stops: 0 0 0 wins 20 cents on COMET, 2 2 2 nothing.
+TEST_F(Simulation, TheMoneyIsTheWinsLessTheStakesOfWholeGames) {
+  auto& s = MachineState;
+  s.Credit = s.CreditTarget = 100;
+  s.PlayState = dsSettle;
+  s.MachineTimers[StateTimer] = 0;
+  s.CheatList = {"0", "0", "0", "0", "000000", "020202", "000000"};
+  s.CheatActive = 1;
+  s.CheatLine = 4;
+  const std::int32_t stake = s.CostPerGame;
+  ASSERT_GT(stake, 0);
+  std::vector<std::int32_t> afterEachGame;
+  const auto frames = f->FrameCount();
+  while (SimulationGames < 3 && f->FrameCount() - frames < 20000) {
+    const auto games = SimulationGames;
+    f->Frame();
+    if (SimulationGames != games) afterEachGame.push_back(SimulationMoney);
+  }
+  EXPECT_EQ(afterEachGame, (std::vector<std::int32_t>{20 - stake, 20 - 2 * stake, 40 - 3 * stake}));
+  EXPECT_EQ(s.Credit, 100);
+  EXPECT_EQ(s.CreditTarget, 100);
+}
+
 TEST_F(Simulation, AtAThousandGamesTheMachineStandsWhileCameraAndBackWork) {
   auto& s = MachineState;
   SimulationGames = kSimulatedGames;

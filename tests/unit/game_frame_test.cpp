@@ -93,6 +93,9 @@ class GameFrame : public ::testing::Test {
 struct TransitionCase {
   std::uint8_t mode, page, kind;
 };
+void PrintTo(const TransitionCase& c, std::ostream* os) {
+  *os << "mode " << int{c.mode} << ", page " << int{c.page} << ", transition kind " << int{c.kind};
+}
 
 class TransitionFrames : public GameFrame, public ::testing::WithParamInterface<TransitionCase> {};
 
@@ -138,7 +141,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TransitionCase{shell::gmLikelihood, shell::mpLikelihoodRun, 4},
                       TransitionCase{shell::gmSimulation, shell::mpSimulation, 0},
                       TransitionCase{shell::gmSimulation, shell::mpSimulation, 3},
-                      TransitionCase{shell::gmSimulation, shell::mpSimulation, 4}));
+                      TransitionCase{shell::gmSimulation, shell::mpSimulation, 4}),
+    [](const auto& info) {
+      return "Mode" + std::to_string(info.param.mode) + "Kind" + std::to_string(info.param.kind);
+    });
 
 TEST_F(GameFrame, APictureChangeThatEndsStartsTheFollowUpFadeAndTheNextFramePlays) {
   Start("COMET.txt", shell::gmPlay, shell::mpGameStart);

@@ -1,9 +1,13 @@
 // What a click on a value line does, page by page.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
 #include "engine/u_music.h"
+#include "game/u_MachineFiles.h"
+#include "platform/files.h"
 #include "state/u_MachineState.h"
 #include "platform/recording_audio.h"
 #include "screen/u_MenuLines.h"
@@ -234,6 +238,47 @@ TEST_F(GameChoices, StartCompetitionStartsWithTwentyFiveGamesOfCredit) {
   EXPECT_EQ(game::CompetitionMode, 0);
   EXPECT_EQ(game::CompetitionIntro, 0);
   EXPECT_EQ(s.Credit, 40);
+}
+
+// START and CHOOSE SLOTMACHINE on the main menu: the saved state first, then
+// the new game, then the cheat list over both (its credit wins), then the
+// series groups it completes are cleared and the lamps set from its count.
+TEST_F(GameChoices, TheMainMenuPreparesTheStateThenTheNewGameThenTheCheatList) {
+  tree_.SelectMachine(0);  // the disc machine
+  auto& s = game::MachineState;
+  std::array<std::uint8_t, 12> cleared{};
+  cleared.fill(1);
+  {
+    const auto lamps = s.SeriesLampLit;
+    s.SeriesLampLit.fill(1);
+    game::MainGame.ClearCompletedSeriesGroups();
+    cleared = s.SeriesLampLit;
+    s.SeriesLampLit = lamps;
+  }
+  ASSERT_NE(cleared, (std::array<std::uint8_t, 12>{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1})) << "no series group";
+  s.Credit = s.CreditTarget = 120;
+  game::MainGame.LoadSaveMachineState(false);
+  platform::WriteFileAtomic(game::MachineFilePath(".cht"),
+                            platform::AsBytes("777\n3\n" + std::string(12, 'T') + "\n" + std::string(40, 'F') + "\n000102\n"));
+  for (const std::uint8_t line : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "line " << int{line});
+    s.Credit = s.CreditTarget = 0;
+    s.TotalBet = 55;
+    s.CheatActive = 0;
+    s.CheatLine = 9;
+    tree_.calls.clear();
+    CurrentPage = mpMainMenu;
+    MenuText.ApplyLineChoice(line);
+    EXPECT_EQ(tree_.calls, (std::vector<std::string>{"LoadSaveMachineState", "StartNewGame", "LoadCheatList",
+                                                     "ClearCompletedSeriesGroups", "UpdateSpecialGameLamps"}));
+    EXPECT_EQ(s.Credit, 777) << "the cheat list's credit, not the saved 120";
+    EXPECT_EQ(s.CreditTarget, 777);
+    EXPECT_EQ(s.CheatActive, 1);
+    EXPECT_EQ(s.CheatLine, 4);
+    EXPECT_EQ(s.SpecialGamesTarget, 3);
+    EXPECT_EQ(s.TotalBet, 0) << "a new game";
+    EXPECT_EQ(s.SeriesLampLit, cleared);
+  }
 }
 
 TEST_F(GameChoices, BackFromTheSimulationPutsBackTheSavedState) {

@@ -22,6 +22,7 @@
 #include "tests/support/play_harness.h"
 #include "tests/support/scene_fixtures.h"
 #include "tests/support/temp_dir.h"
+#include "shell/u_MenuText.h"
 
 namespace {
 
@@ -386,6 +387,47 @@ TEST_F(MachineAssets, ATextureReloadKeepsMeshesFlagsAndSounds) {
   EXPECT_EQ(SlotModel(8), lever);
   EXPECT_EQ(MachineState.MoneyMode, before);
   for (const auto& call : audio->Calls()) EXPECT_EQ(call.find("FillBuffer"), std::string::npos) << call;
+}
+
+// The setup page's lines start the graphics page from the applied values
+// (anti-alias level, texture quality); leaving the graphics page reloads the
+// machine's pictures only when the quality changed on it.
+TEST_F(MachineAssets, LeavingTheGraphicsPageReloadsThePicturesOnlyForAChangedQuality) {
+  for (const char* f : {"SCHEIBEN.R7G", "GLAS.R7G", "RLICHTER.R7G", "BACK.R7G", "ROOM.R7G"}) {
+    Picture(std::string("TEXTURES\\M\\") + f);
+    Picture(std::string("TEXTURES\\M.LOW\\") + f);
+  }
+  shell::ResolutionList = {"9906400480"};
+  shell::ResolutionIndex = 0;
+  shell::TextureQuality = 0;
+  shell::PreviousTextureQuality = 1;
+  auto choose = [](std::uint8_t page, std::uint8_t line, std::uint8_t option = 1) {
+    shell::CurrentPage = page;
+    screen::MenuLines[line].OptionIndex = option;
+    shell::MenuText.ApplyLineChoice(line);
+  };
+  struct Step {
+    std::uint8_t quality;    // chosen on the graphics page (option quality + 1)
+    std::uint8_t backLine;   // 1 main menu, 2 setup
+    const char* glass;       // the glass picture afterwards
+  };
+  const Step steps[] = {
+      {1, 2, "TEXTURES\\M.LOW\\GLAS.R7G"},  // changed: reloaded
+      {1, 1, "-"},                            // the same again: nothing loaded
+      {0, 2, "TEXTURES\\M\\GLAS.R7G"},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(testing::Message() << "quality " << int{st.quality} << ", back by line " << int{st.backLine});
+    shell::AntiAliasCaps.ActiveLevel = 4;
+    shell::AntiAliasCaps.ChosenLevel = 0;  // left over from an earlier visit
+    choose(shell::mpSetup, 3);             // SETUP GRAPHICS
+    EXPECT_EQ(shell::AntiAliasCaps.ChosenLevel, 4);
+    EXPECT_EQ(shell::PreviousTextureQuality, shell::TextureQuality);
+    choose(shell::mpGraphics, 8, static_cast<std::uint8_t>(st.quality + 1));
+    MachineTextures[mtGlas] = {};
+    choose(shell::mpGraphics, st.backLine);
+    EXPECT_EQ(Source(mtGlas), st.glass);
+  }
 }
 
 }  // namespace

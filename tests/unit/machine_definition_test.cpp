@@ -235,6 +235,8 @@ struct TBadLine {
   const char* message;
   const char* shown = nullptr;  // the value the message quotes, when not the whole line
 };
+// Named in the test list and in failures by its file, line and value.
+void PrintTo(const TBadLine& c, std::ostream* os) { *os << c.fixture << " line " << c.line << " \"" << c.value << '"'; }
 
 class DefinitionErrors : public ::testing::TestWithParam<TBadLine> {
  protected:

@@ -109,7 +109,7 @@ std::vector<PageCase> PlainPages() {
         {2, "CHOOSE SLOTMACHINE", Cp1252(u8"SPIELAUTOMAT WÄHLEN").Str(), 260, '-', 0, 1, 1, 1, 49},
         {3, "SETUP", "EINSTELLUNGEN", 320, '-', 0, 1, 1, 1, 2},
         {4, "INFO", "INFOS", 380, '-', 0, 1, 1, 1, 3},
-        {5, "EXIT TO WINDOWS", Cp1252(u8"ZURÜCK ZU WINDOWS").Str(), 440, '-', 0, 1, 1, 1, 99}}},
+        {5, "EXIT TO DESKTOP", Cp1252(u8"ZURÜCK ZUM DESKTOP").Str(), 440, '-', 0, 1, 1, 1, 99}}},
       {2,
        {{1, "BACK TO MAIN MENU", kBackMainDe, 80, '-', 0, 1, 1, 1, 1},
         {3, "SETUP GRAPHICS", "GRAFIK-EINSTELLUNGEN", 240, '-', 0, 1, 1, 1, 6},
@@ -477,7 +477,11 @@ TEST_F(MenuPages, GameScreens) {
   game::CompetitionMode = 0;
   Build(50);
   EXPECT_EQ(MenuLines[4].Text, "CURSORTASTEN: KAMERA ROTIEREN");
+  EXPECT_EQ(MenuLines[7].Text, Cp1252(u8"ESC: ZURÜCK ZUR AUTOMATENWAHL").Str());  // ESC leaves for the chooser
   EXPECT_EQ(MenuLines[7].Y, 540);
+  shell::Language = 0;
+  Build(50);
+  EXPECT_EQ(MenuLines[7].Text, "ESC: RETURN TO SLOTMACHINE CHOICE");
   // A lever machine in money mode with credit for the bet: statistics only.
   tree_.SelectMachine(1);
   auto& m = game::MachineState;
@@ -581,7 +585,8 @@ TEST_F(MenuPages, HintSlotsByLineCount) {
   };
   const std::vector<Case> cases{
       {1, 1, 0, "", "", "START QUENTARA WITH THE LAST SETUP"},
-      {1, 5, 1, "", "", Cp1252(u8"QUENTARA VERLASSEN UND ZURÜCK ZU WINDOWS").Str()},
+      {1, 5, 0, "", "", "QUIT QUENTARA AND EXIT TO DESKTOP"},
+      {1, 5, 1, "", "", Cp1252(u8"QUENTARA VERLASSEN UND ZURÜCK ZUM DESKTOP").Str()},
       {6, 4, 0, "", "CHANGE GAMMA VALUE (BRIGHTNESS)", "LEFT MOUSEBUTTON DARKER - RIGHT MOUSEBUTTON BRIGHTER"},
       {6, 10, 0, "CHANGE THE ANTI ALIASING QUALITY",
        "THE HIGHER THE VALUE, THE BETTER THE EDGE SMOOTHING WILL BECOME,",

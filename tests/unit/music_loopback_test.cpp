@@ -227,7 +227,8 @@ TEST_P(MusicLoopback, ATrackRendersExactlyAsDecodedAndThenEnds) {
 }
 
 // 3 s and a bit; exactly 8 chunks (chunk = 22050 stereo frames).
-INSTANTIATE_TEST_SUITE_P(Lengths, MusicLoopback, ::testing::Values(3 * kRate + 1234, 8 * 22050));
+INSTANTIATE_TEST_SUITE_P(Lengths, MusicLoopback, ::testing::Values(3 * kRate + 1234, 8 * 22050),
+                         [](const auto& info) { return std::to_string(info.param) + "Frames"; });
 
 TEST(MusicLoopbackRefill, AnInterruptedRefillRecoversWithoutLosingOrRepeatingAudio) {
   OPEN_LOOPBACK(lb);

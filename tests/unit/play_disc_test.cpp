@@ -174,6 +174,7 @@ struct OrderCase {
   int order;
   std::array<int, 3> first, second;  // discs spinning after the first and the second start
 };
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << "start order " << c.order; }
 class DiscStartOrder : public DiscPlay, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(DiscStartOrder, StartsTheDiscsInItsOrder) {

@@ -204,6 +204,9 @@ struct JackpotCase {
   int betLevel;
   bool paysDisplay;
 };
+void PrintTo(const JackpotCase& c, std::ostream* os) {
+  *os << "bet level " << c.betLevel << (c.paysDisplay ? ", pays the display" : ", no jackpot");
+}
 class LeverJackpot : public LeverPlay, public ::testing::WithParamInterface<JackpotCase> {};
 
 TEST_P(LeverJackpot, PaysTheDisplayOnlyAtTheHighestLevel) {

@@ -166,7 +166,7 @@ TEST_F(GameLines, HelpLinesAndTheirPulsingMoneyMessage) {
   MainGame.SetHelpLines();
   EXPECT_EQ(MenuLines[1].Text, "F1 - F5: INSERT MONEY");
   EXPECT_EQ(MenuLines[2].Text, "SPACE OR CLICK ONTO ARM: SPIN REELS");
-  EXPECT_EQ(MenuLines[6].Text, "ESC: RETURN TO MAIN MENU");
+  EXPECT_EQ(MenuLines[6].Text, "ESC: RETURN TO SLOTMACHINE CHOICE");
   EXPECT_EQ(MenuLines[7].Text, "THROW MONEY IN TO CONTINUE...");
   EXPECT_GT(MenuLines[7].GlowSpeed, 0.0f);  // pulses
   EXPECT_GT(MenuLines[7].DrawLength, 0);
@@ -179,7 +179,7 @@ TEST_F(GameLines, HelpLinesAndTheirPulsingMoneyMessage) {
   shell::Language = 1;
   MainGame.SetHelpLines();
   EXPECT_EQ(MenuLines[1].Text, platform::Cp1252(u8"RETURN ODER AUF MÜNZE KLICKEN: EINSATZ ÄNDERN").Str());
-  EXPECT_EQ(MenuLines[6].Text, platform::Cp1252(u8"ESC: ZURÜCK ZUM MENÜ").Str());
+  EXPECT_EQ(MenuLines[6].Text, platform::Cp1252(u8"ESC: ZURÜCK ZUR AUTOMATENWAHL").Str());
   EXPECT_EQ(MenuLines[7].Text, "");
 }
 
@@ -318,6 +318,41 @@ TEST_F(Counters, SpecialGamesDrumsWaitForTheCreditAndTheTensDrumHasElevenFaces) 
   s.SpecialGamesTarget = 99;  // counting down: 0 becomes 9, 10 becomes 9
   h->RunFor(300);
   EXPECT_EQ(s.SpecialGamesCurrent, 99);
+}
+
+// The special-games drums step on while the credit counter runs, but their
+// tick (slot 11) waits until the credit stands still; the wheel ticks always.
+TEST_F(Counters, SpecialGamesDrumsTickOnlyWhileTheCreditStandsStill) {
+  auto& s = MachineState;
+  struct Case {
+    bool wheel;
+    std::int32_t credit, creditTarget;
+    int ticks;  // for three special games
+  };
+  const Case cases[] = {{false, 50, 120, 0}, {false, 120, 120, 3}, {true, 50, 120, 3}, {true, 120, 120, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.wheel ? "wheel" : "drums") << ", credit " << c.credit << " to "
+                                    << c.creditTarget);
+    s.HasSpecialGamesWheel = c.wheel ? 1 : 0;
+    s.Credit = c.credit;  // only the special games are stepped here: the credit keeps its distance
+    s.CreditTarget = c.creditTarget;
+    s.SpecialGamesCurrent = 4;
+    s.SpecialGamesTarget = 7;
+    s.MachineTimers[SpecialNextStep] = s.MachineTimers[SpecialStepEnd] = 0;
+    const int before = h->Plays(sndCounterTick);
+    for (int ms = 0; ms < 2000 && s.SpecialGamesCurrent != s.SpecialGamesTarget; ms += 5) {
+      shell::FrameTick += 5;
+      if (c.wheel) {
+        StepSpecialGamesWheel();
+      } else {
+        StepSpecialGamesDrums();
+      }
+    }
+    h->CatchUp();
+    EXPECT_EQ(s.SpecialGamesCurrent, 7) << "the count does not wait";
+    EXPECT_EQ(h->Plays(sndCounterTick) - before, c.ticks);
+    EXPECT_EQ(s.Credit, c.credit);
+  }
 }
 
 TEST_F(Counters, WheelMovesOneGameEvery190MsAndRelightsTheLamps) {

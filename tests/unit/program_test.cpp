@@ -163,7 +163,6 @@ struct CloseInGameCase {
   bool beaten;  // a new best balance (lever) or competition hiscore (disc)
   Window window = Window::Active;
 };
-
 void PrintTo(const CloseInGameCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseInGame : public WholeProgram, public ::testing::WithParamInterface<CloseInGameCase> {};
@@ -261,6 +260,7 @@ struct FailedStartCase {
   const char* onStderr;  // "DATAS": the data folder's full path
   std::optional<bool> box;  // whether a message box is shown; nothing: not checked
 };
+void PrintTo(const FailedStartCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedStart : public WholeProgram, public ::testing::WithParamInterface<FailedStartCase> {};
 
@@ -418,6 +418,9 @@ struct WindowEdgeCase {
   std::uint16_t desktopWidth, desktopHeight;
   bool raised;  // the start-up mode is larger than the desktop
 };
+void PrintTo(const WindowEdgeCase& c, std::ostream* os) {
+  *os << "desktop " << c.desktopWidth << " x " << c.desktopHeight;
+}
 
 class WindowEdge : public WholeProgram, public ::testing::WithParamInterface<WindowEdgeCase> {};
 
@@ -441,7 +444,11 @@ TEST_P(WindowEdge, CentredAndRaisedToZero) {
 
 INSTANTIATE_TEST_SUITE_P(Desktops, WindowEdge,
                          ::testing::Values(WindowEdgeCase{1024, 768, false}, WindowEdgeCase{600, 400, true},
-                                           WindowEdgeCase{1024, 300, true}));
+                                           WindowEdgeCase{1024, 300, true}),
+                         [](const auto& info) {
+                           return "Desktop" + std::to_string(info.param.desktopWidth) + "x" +
+                                  std::to_string(info.param.desktopHeight);
+                         });
 
 // ---- The handlers on their own, over a loaded machine ----
 
@@ -561,6 +568,36 @@ TEST_F(Handlers, MouseHandlersRecordAndAReleaseLeavesTheClickEvent) {
   AppOnMouseMove(0, 321, 123);
   EXPECT_EQ(MouseState.X, 321);
   EXPECT_EQ(MouseState.Y, 123);
+}
+
+// A program folder that a test copies starts as a fresh installation: the
+// settings and the machines' saves of earlier runs in the build tree stay behind.
+TEST(ProgramData, ACopyLeavesBehindWhatEarlierRunsSaved) {
+  testsupport::TempDir dir;
+  const fs::path from = dir.Path() / "from" / "DATAS";
+  struct File {
+    const char* path;
+    bool copied;
+  };
+  constexpr File kFiles[] = {
+      {"FIRSTINT.CFG", false},       {"firstint.cfg", false},        {"Machines/CROWN.CFG", false},
+      {"Machines/CROWN.SHI", false}, {"MACHINES/COMET.HI", false},   {"Machines/COMET.txt", true},
+      {"Machines/COMET.cht", true},  {"FONTS.TXT", true},            {"GRAPHICS/G-1.R7G", true},
+      {"TEXTURES/CROWN/A.CFG", true}, {"MUSIC/FIRSTINT.CFG", true},
+  };
+  for (const File& f : kFiles) {
+    fs::create_directories((from / f.path).parent_path());
+    std::ofstream(from / f.path) << f.path;
+  }
+  const fs::path to = dir.Path() / "to" / "DATAS";
+  testsupport::CopyDataFolder(from, to);
+  for (const File& f : kFiles) {
+    EXPECT_EQ(fs::exists(to / f.path), f.copied) << f.path;
+    if (f.copied) {
+      std::ifstream in(to / f.path, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), f.path);
+    }
+  }
 }
 
 }  // namespace

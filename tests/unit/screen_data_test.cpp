@@ -55,6 +55,7 @@ const std::string kLongHints[] = {
     "SPRACHE-, GRAFIK-, SYSTEM- UND SPIELEINSTELLUNGEN",
     Cp1252(u8"LAUTSTÄRKE DER HINTERGRUNDGERÄUSCHE EINSTELLEN").Str(),
     Cp1252(u8"HABEN, WÄHLEN SIE BITTE DIE NIEDRIGE AUFLÖSUNG!").Str(),
+    Cp1252(u8"QUENTARA VERLASSEN UND ZURÜCK ZUM DESKTOP").Str(),
 };
 
 // The widest texts of the pages and game screens, by the font they are set in.
@@ -67,6 +68,9 @@ const FontText kLongLines[] = {
     {0, "STARTE \"CROWN JEWELS\" /C: 12"},
     {0, "SYSTEM-EINSTELLUNGEN"},
     {0, Cp1252(u8"SPIELAUTOMAT WÄHLEN").Str()},
+    {0, Cp1252(u8"ZURÜCK ZUM DESKTOP").Str()},
+    {1, "ESC: RETURN TO SLOTMACHINE CHOICE"},
+    {1, Cp1252(u8"ESC: ZURÜCK ZUR AUTOMATENWAHL").Str()},
     {1, "WAHRSCHEINLICHKEITSBERECHNUNGEN"},
     {1, Cp1252(u8"RETURN ODER AUF MÜNZE KLICKEN: EINSATZ ÄNDERN").Str()},
     {1, "SPACE ODER HEBEL ANKLICKEN: SPIEL STARTEN"},

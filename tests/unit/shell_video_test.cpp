@@ -18,6 +18,8 @@
 #include "shell/u_CheckSystem.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
+#include "shell/u_MenuText.h"
+#include "shell/u_Program.h"
 #include "state/u_Variables.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/shell_fixtures.h"
@@ -184,6 +186,50 @@ TEST_F(VideoMode, WideDesktopInFullScreen) {
   Menu.ApplyVideoMode("9908000600", false);
   EXPECT_EQ(WidescreenFix, 0);
   EXPECT_FLOAT_EQ(engine::Camera->Aspect, 800.0f / 600.0f);
+}
+
+// A restored device projects with the desktop's aspect only in full screen
+// with the widescreen correction on (the monitor stretches the 4:3 mode over
+// the wide desktop); otherwise with the back buffer's.
+TEST_F(VideoMode, TheRestoredDeviceProjectsWithTheDesktopAspectOnlyForTheWidescreenFixInFullScreen) {
+  engine->ScreenWidth = 1024;
+  engine->ScreenHeight = 768;
+  struct Case {
+    std::uint8_t fix;
+    bool fullscreen;
+    std::uint16_t desktopHeight;
+    float aspect;
+  };
+  constexpr float kWide = 1920.0f / 1080.0f, kMode = 1024.0f / 768.0f;
+  const Case cases[] = {
+      {1, true, 1080, kWide}, {1, false, 1080, kMode}, {0, true, 1080, kMode}, {0, false, 1080, kMode},
+      {1, true, 0, kMode},  // no desktop size read: the mode's own aspect
+  };
+  DesktopWidth = 1920;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "fix " << int{c.fix} << (c.fullscreen ? " full screen" : " window")
+                                    << " desktop height " << c.desktopHeight);
+    WidescreenFix = c.fix;
+    engine->Fullscreen = c.fullscreen;
+    DesktopHeight = c.desktopHeight;
+    engine::Camera->Aspect = 1.0f;
+    AppOnRestoreDeviceObjects();
+    EXPECT_FLOAT_EQ(engine::Camera->Aspect, c.aspect);
+    // The projection is built with it: x is squeezed by the aspect.
+    EXPECT_NEAR(engine::Camera->Projection(2, 2) / engine::Camera->Projection(1, 1), c.aspect, 1e-5);
+  }
+}
+
+// The gamma line moves the overlay at once, 18 levels per step of the value.
+TEST_F(VideoMode, TheGammaLineSetsTheOverlayAtEighteenLevelsPerStep) {
+  const std::pair<std::uint8_t, int> steps[] = {{10, -18}, {12, 18}, {1, -180}, {21, 180}, {11, 0}};
+  for (const auto& [option, level] : steps) {
+    CurrentPage = mpGraphics;
+    screen::MenuLines[4].OptionIndex = option;
+    MenuText.ApplyLineChoice(4);
+    EXPECT_EQ(Brightness, option - 11);
+    EXPECT_EQ(engine->BrightnessLevel, level) << "option " << int{option};
+  }
 }
 
 // The settings against the running engine: the brightness goes to the

@@ -1,0 +1,122 @@
+#include "tests/support/program_state.h"
+
+#include "engine/kw_engine.h"
+#include "engine/u_Encrypt.h"
+#include "engine/u_camera.h"
+#include "engine/u_music.h"
+#include "game/u_GameHooks.h"
+#include "game/u_MachineAssets.h"
+#include "game/u_Play.h"
+#include "game/u_SceneHelpers.h"
+#include "platform/clock.h"
+#include "screen/u_Effects.h"
+#include "screen/u_FontSet.h"
+#include "screen/u_MenuLines.h"
+#include "screen/u_Shared.h"
+#include "shell/u_CheckSystem.h"
+#include "shell/u_Program.h"
+#include "state/u_MachineState.h"
+#include "state/u_Variables.h"
+
+namespace testsupport {
+
+void ResetShellVariables() {
+  using namespace shell;
+  GameMode = LoadProgress = QuitRequested = ClosedFromWindow = 0;
+  FrameTick = 0;
+  ProductTitle.clear();
+  CurrentPage = PreviousPage = ClickedLineFont = HoveredLine = InfoKind = InfoSubPage = ShowHints = 0;
+  MouseState = {};
+  KeyHit = {};
+  ShowFps = 0;
+  DisplaySetup = {};
+  DesktopWidth = DesktopHeight = DesktopDepth = 0;
+  ResolutionList.clear();
+  ResolutionIndex = 0;
+  AntiAliasCaps = {};
+  ScaleX = ScaleY = FontScaleX = FontScaleY = 0;
+  MaxTextureWidth = MaxTextureHeight = 0;
+  WidescreenFix = 0;
+  Language = ObjectDetail = TextureQuality = PreviousTextureQuality = 0;
+  MusicMode = MusicTrack = MusicVolume = SoundEffectsOn = FontIndex = 0;
+  Brightness = 0;
+  MachineIndex = 0;
+  MachineList.clear();
+  LanguageCount = MusicTrackCount = DetailLevelCount = TextureQualityCount = FontCount = 0;
+  SoundCount = LastMachineSound = SoundDeviceOk = 0;
+  ExitSlideCount = SlideSeconds = LastSlideSeconds = HoldLastSlide = 0;
+  SlideDueTick = 0;
+  CursorPicture = {};
+  CommandLine.clear();
+}
+
+namespace {
+
+void ResetGameState() {
+  using namespace game;
+  MachineState = {};
+  NudgeState = {};
+  ReelSpinAnim = {};
+  LikelihoodState = {};
+  CameraOrbit = {};
+  SceneLight = {};
+  MachineTextureMipLevels = {};
+  CompetitionMode = CompetitionIntro = CompetitionRunning = CompetitionNewHiscore = 0;
+  CompetitionGameNo = CompetitionPoints = HiscorePoints = 0;
+  CompetitionFinalMoney = BestBalance = SimulationMoney = SimulationGames = 0;
+  NewBestBalance = ProtocolsOn = 0;
+  MouseButtonWasDown = CoinKeyWasDown = ReturnKeyWasDown = 0;
+  MoneyTrayPresent = BigTensDrumPresent = 0;
+  GameCursorColour = GameCursorAltColour = 0;
+  MachineTextures = {};
+  for (auto& model : MachineModels) model.reset();
+  ModelPickHit = {};
+  PoseLever = nullptr;
+  GameHooks = DefaultGameHooks();
+}
+
+void ResetScreen() {
+  using namespace screen;
+  ScreenWidth = ScreenHeight = 0;
+  MenuFonts = {};
+  FontRowStart = {};
+  FontRowHeight = FontPercent = 0;
+  GlyphTrim = 0;
+  FontKerning = {};
+  FontPageWidth = 0;
+  FontSetList.clear();
+  FontTexture = {};
+  MenuLines = {};
+  MenuLineCount = 0;
+  HintPanel = {};
+  PageEffect = {};
+  LineStyles = {};
+  Effects.reset();
+  TransitionKind = 0;
+  TransitionStart = 0;
+  TransitionDuration = TransitionRange = 0;
+  BackgroundName.clear();
+  BackgroundPicture = {};
+  TransitionPicture = {};
+}
+
+// What the engine layer keeps beside its objects: the tests own the objects.
+void ResetEngine() {
+  engine::MusicEngine.reset();
+  engine::Camera.reset();
+  engine::Engine = nullptr;
+  engine::FileKey = engine::kDefaultFileKey;
+  platform::SetClock(nullptr);
+  shell::SetCheckServices(shell::PlatformCheckServices());
+}
+
+}  // namespace
+
+void ResetProgramState() {
+  ResetShellVariables();
+  ResetGameState();
+  ResetScreen();
+  ResetEngine();
+}
+
+}  // namespace testsupport
