@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -38,6 +39,7 @@ struct Desktop {
 };
 
 std::string DesktopName(const ::testing::TestParamInfo<Desktop>& info) { return info.param.Name; }
+void PrintTo(const Desktop& d, std::ostream* os) { *os << d.Name; }
 
 // Waits until the window's inside lies at want; what it was last.
 Rect WaitForPlace(const GameWindow& w, const Rect& want, std::chrono::milliseconds timeout = 20s) {

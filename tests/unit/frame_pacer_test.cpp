@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -37,6 +39,10 @@ struct RateCase {
   int framesPerSecond;  // what the pacer holds it to
 };
 
+void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << c.refreshHz << " Hz, frames of " << c.frameUs << " us";
+}
+
 class FramePacerRate : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(FramePacerRate, AnUnpacedPresentRunsAtTheRefreshRate) {
@@ -51,7 +57,12 @@ TEST_P(FramePacerRate, AnUnpacedPresentRunsAtTheRefreshRate) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, FramePacerRate,
                          ::testing::Values(RateCase{60, 0, 60}, RateCase{60, 5000, 60}, RateCase{75, 0, 75},
-                                           RateCase{144, 300, 144}, RateCase{0, 0, 60}, RateCase{-1, 2000, 60}));
+                                           RateCase{144, 300, 144}, RateCase{0, 0, 60}, RateCase{-1, 2000, 60}),
+                         [](const ::testing::TestParamInfo<RateCase>& info) {
+                           const auto& c = info.param;
+                           return "Refresh" + std::to_string(c.refreshHz < 0 ? 0 : c.refreshHz) +
+                                  (c.refreshHz < 0 ? "Unknown" : "") + "Frame" + std::to_string(c.frameUs) + "us";
+                         });
 
 TEST(FramePacer, APresentThatWaitedForTheRetraceIsNotHeldBack) {
   // The driver paces: every present comes back one period (or a little less,
