@@ -91,6 +91,7 @@ struct GlShared {
   std::uint64_t textureUploads = 0;     // uploads rebind unit 0's texture
   bool colorMaterial = false;           // GL_COLOR_MATERIAL tracks the diffuse
   std::map<int, bool> sampleSupport;
+  bool texturesDeleted = false;  // since the last draw
   bool paced = true;  // presents wait for the display's refresh
   TFramePacer pacer;  // where the swap itself does not wait
 
@@ -103,6 +104,35 @@ struct GlShared {
     } else if (SDL_GL_SetSwapInterval(-1) != 0) {
       SDL_GL_SetSwapInterval(1);
     }
+  }
+
+  // The software rasterizer lets go of a deleted texture's storage only once
+  // a draw has bound other textures in its place and that draw has finished.
+  // A machine change deletes and makes a whole set of textures with no draw
+  // between, so both sets stood in memory at once (some 35 MB more at the
+  // chooser). Before a new texture takes storage, a draw that writes no
+  // pixel, with every unit on the white texture, and a finish let the
+  // deleted ones go; neither the draw nor the finish does it alone. The new
+  // texture's upload makes the next draw bind the device's stages again.
+  void ReleaseDeletedTextures() {
+    if (!texturesDeleted) return;
+    texturesDeleted = false;
+    for (GLint unit = 0; unit < textureUnits; ++unit) {
+      gl.ActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+      glBindTexture(GL_TEXTURE_2D, white);
+    }
+    gl.ActiveTexture(GL_TEXTURE0);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthMask(GL_FALSE);
+    glStencilMask(0);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0, 0, 0);
+    glVertex3f(1, 0, 0);
+    glVertex3f(0, 1, 0);
+    glEnd();
+    glPopAttrib();
+    glFinish();
   }
 
   int RefreshRate() const {
@@ -144,6 +174,7 @@ class GlTexture final : public MemoryTexture {
  public:
   GlTexture(std::shared_ptr<GlShared> shared, UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool)
       : MemoryTexture(width, height, levels, format, pool), shared_(std::move(shared)), format_(format) {
+    shared_->ReleaseDeletedTextures();
     glGenTextures(1, &name_);
     glBindTexture(GL_TEXTURE_2D, name_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -151,7 +182,10 @@ class GlTexture final : public MemoryTexture {
     for (UINT level = 0; level < levels; ++level) Upload(level);
     ++shared_->textureUploads;
   }
-  ~GlTexture() override { glDeleteTextures(1, &name_); }
+  ~GlTexture() override {
+    glDeleteTextures(1, &name_);
+    shared_->texturesDeleted = true;
+  }
 
   GLuint Name() const { return name_; }
 

@@ -402,6 +402,30 @@ TEST_F(GlDeviceTest, ATextureDrawsFromTheDevicesCopyAfterAResetAndWhenWrittenAga
   EXPECT_TRUE(ColorNear(drawn(), 0xFFC00000u));
 }
 
+// A texture made after another was deleted, in the middle of a scene (a
+// machine change), leaves no mark on the picture, and the stages bound before
+// still draw.
+TEST_F(GlDeviceTest, TexturesMadeAfterADeletionMidSceneLeaveTheStagesAndThePictureAsTheyWere) {
+  Unlit();
+  const TexturePtr red = MakeTexture(16, 16, [](UINT, UINT) { return D3DCOLOR{0xFFC00000u}; });
+  device_->SetTexture(0, red);
+  Begin(0xFF0000C0u);
+  DrawModel(Quad(0.5f, 0xFFFFFFFFu), D3DXMatrixTranslation(-1.2f, 0, 0));
+  {
+    TexturePtr gone = MakeTexture(64, 64, [](UINT, UINT) { return D3DCOLOR{0xFF00C000u}; }, 0);
+  }
+  const TexturePtr next = MakeTexture(64, 64, [](UINT, UINT) { return D3DCOLOR{0xFFFFFFFFu}; }, 0);
+  DrawModel(Quad(0.5f, 0xFFFFFFFFu), D3DXMatrixTranslation(1.2f, 0, 0));
+  const Capture c = End("gl_texture_after_deletion");
+  // Both quads red; between them blue, also where a draw of the device's
+  // own in the last world transform would land.
+  EXPECT_TRUE(ColorNear(c.At(kW / 2 - 60, kH / 2), 0xFFC00000u)) << std::hex << c.At(kW / 2 - 60, kH / 2);
+  EXPECT_TRUE(ColorNear(c.At(kW / 2 + 60, kH / 2), 0xFFC00000u)) << std::hex << c.At(kW / 2 + 60, kH / 2);
+  for (const auto& [x, y] : {std::pair{kW / 2 + 3, kH / 2 - 3}, std::pair{kW / 2 - 29, kH / 2 - 12}}) {
+    EXPECT_EQ(c.At(x, y), 0xFF0000C0u) << x << "," << y;
+  }
+}
+
 TEST_F(GlDeviceTest, ScreenVerticesCoverExactPixelsAndBlendLikeTheBrightnessOverlay) {
   // The vertex colour's alpha reaches the blend (no texture on stage 0).
   device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
