@@ -123,8 +123,7 @@ class GameFrame : public ::testing::TestWithParam<const char*> {
   // second of the clock after the start).
   bool WaitReady() {
     const std::uint8_t ready = MachineState.IsLeverMachine != 0 ? std::uint8_t{game::lsReady} : std::uint8_t{game::dsReady};
-    for (int i = 0; i < 400 && MachineState.PlayState != ready; ++i) screen_->Frame();
-    return MachineState.PlayState == ready && shell::GameMode == shell::gmPlay;
+    return screen_->FramesUntil([ready] { return MachineState.PlayState == ready; }) && shell::GameMode == shell::gmPlay;
   }
   static std::int32_t Stake() {
     return MachineState.IsLeverMachine != 0 ? MachineState.Bet : MachineState.CostPerGame;
@@ -159,7 +158,7 @@ TEST_P(GameFrame, DimmedUntilACoinCoversTheStake) {
   screen_->Frame();
   shell::AppOnMouseUp(engine::mbLeft, 0, shell::MouseState.X, shell::MouseState.Y);
   ASSERT_GE(s.CreditTarget, Stake());
-  for (int i = 0; i < 400 && s.Credit != s.CreditTarget; ++i) screen_->Frame();
+  screen_->FramesUntil([&s] { return s.Credit == s.CreditTarget; });
   ASSERT_EQ(s.Credit, s.CreditTarget);
   PointAt(kBesideX, kBesideY);
   screen_->Frame();  // the pick ray leaves the slot

@@ -102,9 +102,14 @@ Capture GameScreen::Frame(const std::string& name) {
   return capture_;
 }
 
-bool GameScreen::SettleTransitions(int limit) {
-  for (int frame = 0; frame < limit && screen::TransitionKind != 0; ++frame) Frame();
-  return screen::TransitionKind == 0;
+bool GameScreen::FramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < deadline) Frame();
+  return done();
+}
+
+bool GameScreen::SettleTransitions(std::chrono::milliseconds limit) {
+  return FramesUntil([] { return screen::TransitionKind == 0; }, limit);
 }
 
 void GameScreen::ClickLine(int b) {

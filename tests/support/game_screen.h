@@ -6,7 +6,9 @@
 // recording audio back end.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,8 +37,12 @@ class GameScreen {
   // a name is given.
   Capture Frame(const std::string& name = {});
   // Frames until no page transition runs; false when one still runs after
-  // the limit.
-  bool SettleTransitions(int limit = 400);
+  // the limit. Transitions follow the clock, not the frame count, so the
+  // limit is time: fast frames and a busy machine both settle.
+  bool SettleTransitions(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Frames until done() holds, for at most the limit of wall-clock time;
+  // whether it holds at the end.
+  bool FramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Line b of the current page hovered and clicked with the left button, as
   // the menu's click pass sees it.
   void ClickLine(int b);
