@@ -3,6 +3,7 @@
 #include "engine/kw_engine.h"
 #include "engine/u_Encrypt.h"
 #include "engine/u_camera.h"
+#include "engine/u_error.h"
 #include "engine/u_music.h"
 #include "game/u_GameHooks.h"
 #include "game/u_MachineAssets.h"
@@ -17,6 +18,7 @@
 #include "shell/u_Program.h"
 #include "state/u_MachineState.h"
 #include "state/u_Variables.h"
+#include "tests/support/machine_fixtures.h"
 
 namespace testsupport {
 
@@ -52,26 +54,15 @@ void ResetShellVariables() {
 
 namespace {
 
-void ResetGameState() {
+// The fixtures' reset, and what only a fresh process would have cleared too.
+void ResetAllGameState() {
   using namespace game;
-  MachineState = {};
-  NudgeState = {};
-  ReelSpinAnim = {};
-  LikelihoodState = {};
-  CameraOrbit = {};
-  SceneLight = {};
-  MachineTextureMipLevels = {};
-  CompetitionMode = CompetitionIntro = CompetitionRunning = CompetitionNewHiscore = 0;
-  CompetitionGameNo = CompetitionPoints = HiscorePoints = 0;
-  CompetitionFinalMoney = BestBalance = SimulationMoney = SimulationGames = 0;
-  NewBestBalance = ProtocolsOn = 0;
+  ResetGameState();
+  CompetitionMode = CompetitionIntro = CompetitionRunning = 0;
+  SimulationMoney = SimulationGames = 0;
   MouseButtonWasDown = CoinKeyWasDown = ReturnKeyWasDown = 0;
-  MoneyTrayPresent = BigTensDrumPresent = 0;
   GameCursorColour = GameCursorAltColour = 0;
-  MachineTextures = {};
-  for (auto& model : MachineModels) model.reset();
   ModelPickHit = {};
-  PoseLever = nullptr;
   GameHooks = DefaultGameHooks();
 }
 
@@ -106,6 +97,7 @@ void ResetEngine() {
   engine::Camera.reset();
   engine::Engine = nullptr;
   engine::FileKey = engine::kDefaultFileKey;
+  engine::ForgetNotedFiles();
   platform::SetClock(nullptr);
   shell::SetCheckServices(shell::PlatformCheckServices());
 }
@@ -114,7 +106,7 @@ void ResetEngine() {
 
 void ResetProgramState() {
   ResetShellVariables();
-  ResetGameState();
+  ResetAllGameState();
   ResetScreen();
   ResetEngine();
 }

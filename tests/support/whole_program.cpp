@@ -27,9 +27,6 @@ void WholeProgramTest::SetUp() {
   platform::MessageQueue().SetEventSource(&events);
   ResetShellState();
   ResetGameState();
-  shell::GameMode = shell::gmStartup;
-  shell::CurrentPage = shell::PreviousPage = 0;
-  shell::ClosedFromWindow = 0;
   CopyDataSet(folder.Path());
 }
 
