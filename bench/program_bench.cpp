@@ -158,7 +158,7 @@ TFrameTimes MeasureFrames(std::uint8_t machine, bool onGl) {
   tick = [&](std::uint64_t frame) {
     if (frame == 1 && onGl) {
       // The frames' own cost, not the display's rate: present at once.
-      engine::Engine->PresentParams.FullScreen_PresentationInterval = platform::D3DPRESENT_INTERVAL_IMMEDIATE;
+      engine::Engine->PresentationInterval = platform::D3DPRESENT_INTERVAL_IMMEDIATE;
       shell::Menu.ApplyVideoMode("9910240768", false);
     }
     if (clock) {

@@ -340,6 +340,7 @@ HRESULT TBasisScene::ChangeDisplayMode(std::uint32_t width, std::uint32_t height
 
   const TD3DModeInfo& mode = GraphicSystem.Mode();
   PresentParams.Windowed = Windowed;
+  PresentParams.FullScreen_PresentationInterval = PresentationInterval;
   PresentParams.MultiSampleType = device.MultiSampleType;
   PresentParams.AutoDepthStencilFormat = mode.DepthStencilFormat;
   PresentParams.hDeviceWindow = Wnd != nullptr ? Wnd->Sdl() : nullptr;
