@@ -3,11 +3,12 @@
 // (Xvfb, 1024 x 768) and the same driver, in the same run:
 // - `empty_MB`: bin/empty_gl_window, a full-screen window that clears and
 //   presents and draws nothing (the driver's, SDL's and the runtime's share);
-// - `game_MB`: bin/quentara from a copy of its folder (no saves of earlier
-//   runs; settings of a player who chose English and full screen at
-//   1024 x 768), driven with X input through the main menu into the first
-//   machine's game, back to the chooser, into the second machine's game, a
-//   few games there, and closed by the desktop's quit request;
+// - `game_MB`: bin/quentara from a copy of its folder (the copy leaves out
+//   the saves of earlier runs; settings of a player who chose English and
+//   full screen at 1024 x 768), driven with X input through the main menu
+//   into the first machine's game, back to the chooser, into the second
+//   machine's game, a few games there, and closed by the desktop's quit
+//   request;
 // - `own_MB`: the difference, the program's own share.
 // Every step waits on the program's trace lines.
 #include <benchmark/benchmark.h>
@@ -42,16 +43,6 @@ fs::path Bin() { return fs::path(SLOT_BINARY_DIR) / "bin"; }
 
 bool OnPath(const std::string& tool) { return e2e::Run("command -v " + tool + " > /dev/null 2>&1") == 0; }
 
-// Saves of earlier runs of the build tree would change where the run starts.
-void RemoveSaves(const fs::path& datas) {
-  std::vector<fs::path> saves;
-  for (const auto& e : fs::recursive_directory_iterator(datas)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".CFG" || ext == ".SHI" || ext == ".HI")) saves.push_back(e.path());
-  }
-  for (const auto& p : saves) fs::remove(p);
-}
-
 bool WriteSettings(const fs::path& datas) {
   const fs::path plain = datas / "FIRSTINT.plain";
   {
@@ -80,7 +71,6 @@ long EmptyWindowPeakKb() {
 }
 
 // Layout points (800 x 600 reference) of the lines the run clicks.
-constexpr double kCentre = 400;
 constexpr double kChooserLine = 280;      // main menu: the machine chooser
 constexpr double kPlayLine = 530;         // chooser: play the chosen machine
 constexpr double kNextMachineLine = 149;  // chooser: the next machine
@@ -94,7 +84,7 @@ class Run {
   bool Click(double y, const std::string& line) {
     const std::size_t before = process_.TraceSize();
     for (int attempt = 0; attempt < 6; ++attempt) {
-      window_.ClickLayout(kCentre, y);
+      window_.ClickLayout(e2e::kCentre, y);
       if (process_.WaitFor(line, 10s, before)) return true;
     }
     return false;
@@ -111,16 +101,16 @@ class Run {
   bool PlayBothMachines() {
     if (!window_.Found() || !process_.WaitFor("mode 10", 120s)) return false;
     if (!Click(kChooserLine, "page 49") || !PlayOneGame()) return false;
-    const std::string first = LastSave();
+    const std::string first = process_.Last("write MACHINES");
     for (int attempt = 1; attempt <= 3; ++attempt) {
       if (!Tap("Escape", "page 1") || !Click(kChooserLine, "page 49")) return false;
       // The machine lines take clicks once the chooser's picture transition
       // has ended, which the trace does not tell: a pause, longer on each
       // attempt, and the save at the game's end tells whether it took.
       std::this_thread::sleep_for(attempt * 1s);
-      window_.ClickLayout(kCentre, kNextMachineLine);
+      window_.ClickLayout(e2e::kCentre, kNextMachineLine);
       if (!PlayOneGame()) return false;
-      if (LastSave() != first) return true;
+      if (process_.Last("write MACHINES") != first) return true;
     }
     return false;
   }
@@ -135,14 +125,6 @@ class Run {
     return Tap("Escape", "page 49");
   }
 
-  // The machine state file written last ("write MACHINES\\CROWN.CFG").
-  std::string LastSave() const {
-    std::string last;
-    for (const auto& line : process_.Trace())
-      if (line.Text.starts_with("write MACHINES")) last = line.Text;
-    return last;
-  }
-
   // The desktop's quit request; the exit status, -1 when it did not end.
   int Close() {
     process_.Signal(SIGTERM);
@@ -150,12 +132,7 @@ class Run {
   }
   long PeakKb() const { return process_.PeakResidentKb(); }
   // The last trace lines, for a run that went wrong.
-  std::string TraceTail() const {
-    const auto lines = process_.Trace();
-    std::string tail;
-    for (std::size_t i = lines.size() > 6 ? lines.size() - 6 : 0; i < lines.size(); ++i) tail += lines[i].Text + "; ";
-    return tail;
-  }
+  std::string TraceTail() const { return process_.Tail(6); }
 
  private:
   e2e::GameProcess process_;
@@ -181,7 +158,6 @@ void BM_ProgramPeakMemoryBesideAnEmptyWindow(benchmark::State& state) {
     ::setenv("DISPLAY", server.Display().c_str(), 1);
     emptyKb = EmptyWindowPeakKb();
     e2e::ProgramCopy copy;
-    RemoveSaves(copy.Datas());
     if (!WriteSettings(copy.Datas())) {
       state.SkipWithError("the settings file could not be written");
       return;
@@ -200,7 +176,7 @@ void BM_ProgramPeakMemoryBesideAnEmptyWindow(benchmark::State& state) {
   if (emptyKb == 0) state.SkipWithError("the empty window did not open");
   if (!played || status != 0) {
     const std::string why = "the program did not play both machines and end with 0 (status " +
-                            std::to_string(status) + ", trace ends " + tail + ")";
+                            std::to_string(status) + "), " + tail;
     state.SkipWithError(why.c_str());
   }
   state.counters["empty_MB"] = static_cast<double>(emptyKb) / 1024.0;
