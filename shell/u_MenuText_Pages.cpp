@@ -234,7 +234,6 @@ void LoadChosenMachine() {
 
 void MachineChooser() {
   const bool changed = HoveredLine == kMachineLine;
-  Line(3).OptionIndex = ByteValue(MachineIndex + 1, "machine");
   if (changed) {
     TracePageCall("LoadCheatList");
     game::MainGame.LoadCheatList();
