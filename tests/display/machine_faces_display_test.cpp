@@ -46,7 +46,7 @@ struct Screen {
 };
 constexpr Screen kScreens[] = {{1024, 768, false}, {1024, 768, true}, {640, 480, false}, {640, 480, true}};
 
-int Luma(D3DCOLOR v) { return static_cast<int>(((v >> 16) & 0xFF) * 3 + ((v >> 8) & 0xFF) * 6 + (v & 0xFF)) / 10; }
+using testsupport::Luma;
 // Light and hardly coloured: the paper of a reel strip, also behind smoked glass.
 bool NearWhite(D3DCOLOR v) { return std::min({(v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF}) >= 160; }
 
@@ -279,11 +279,11 @@ std::vector<Display> Displays() {
   auto drum = [&](std::size_t k, float z, float radius, float width) { return Face{"drum", d.DisplayX[k], d.DisplayY[k], z - radius, width, 5}; };
   // A drum's digit fills most of its window; the gold rim round the window is not the face.
   Display credit{"credit", {}, -0.3f, 0.85f, 0.9f, false};
-  for (std::size_t k = 0; k < 3; ++k) credit.digits.push_back(drum(k, d.DisplayZ[0], art::kDrumRadius, art::kDrumWidth - 0.8f));
+  for (std::size_t k = 0; k < 3; ++k) credit.digits.push_back(drum(k, d.DisplayZ[0], art::kDrumRadius, art::kDrumWindow.w));
   out.push_back(credit);
   if (d.HasSpecialGames != 0 && d.HasSpecialGamesWheel == 0)
-    out.push_back({"special games", {drum(3, d.DisplayZ[1], art::kDrumRadius, art::kDrumWidth - 0.8f),
-                                     drum(4, d.DisplayZ[1] + 2, art::kBigDrumRadius, art::kBigDrumWidth - 0.8f)}, -0.3f, 0.85f, 0.9f, false});
+    out.push_back({"special games", {drum(3, d.DisplayZ[1], art::kDrumRadius, art::kDrumWindow.w),
+                                     drum(4, d.DisplayZ[1] + 2, art::kBigDrumRadius, art::kBigDrumWindow.w)}, -0.3f, 0.85f, 0.9f, false});
   return out;
 }
 

@@ -36,9 +36,7 @@ using platform::UINT;
 
 class MachineScreens : public testsupport::ShippedScene {
  protected:
-  static int Luma(D3DCOLOR c) {
-    return static_cast<int>(((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF)) / 10;
-  }
+  static int Luma(D3DCOLOR c) { return testsupport::Luma(c); }
   // The sum of brightness steps between vertical neighbours in a patch: a
   // sharp strip has many, a blurred one few.
   static long VerticalDetail(const testsupport::Capture& c, int cx, int cy, int halfW, int halfH) {

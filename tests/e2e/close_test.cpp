@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <string>
-#include <thread>
 
 #include "tests/e2e/game_process.h"
 
@@ -64,15 +63,14 @@ class Session {
   }
   // Waits until the last change of focus the trace reports is `line`.
   bool WaitForFocus(const std::string& line) const {
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    do {
-      std::string last;
-      for (const auto& l : process.Trace())
-        if (l.Text.starts_with("active ")) last = l.Text;
-      if (last == line) return true;
-      std::this_thread::sleep_for(20ms);
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
+    return process.WaitUntil(
+        [&](const std::vector<TraceLine>& lines) {
+          std::string last;
+          for (const auto& l : lines)
+            if (l.Text.starts_with("active ")) last = l.Text;
+          return last == line;
+        },
+        30s);
   }
   // The first start's language page, English: the main menu.
   void ToMainMenu() {

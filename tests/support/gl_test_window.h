@@ -75,6 +75,11 @@ struct Capture {
 Capture CaptureBackBuffer(platform::IDirect3DDevice8& device, const std::string& name = {});
 
 // Each of R, G and B within tolerance of the expected colour.
+// Brightness of a colour, 0..255, weighted as the eye sees it.
+inline int Luma(platform::D3DCOLOR c) {
+  return static_cast<int>(((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF)) / 10;
+}
+
 inline ::testing::AssertionResult ColorNear(platform::D3DCOLOR actual, platform::D3DCOLOR expected, int tolerance = 3) {
   for (int shift : {16, 8, 0}) {
     const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);

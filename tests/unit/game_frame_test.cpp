@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/u_Encrypt.h"
 #include "game/u_LeaveGame.h"
 #include "game/u_MachineDef.h"
 #include "game/u_MachineFiles.h"
@@ -19,6 +18,7 @@
 #include "tests/support/frame_harness.h"
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/play_fixtures.h"
+#include "tests/support/shell_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -374,8 +374,7 @@ TEST_F(GameFrame, EscInFreePlaySettlesTheCountersSavesAndOpensTheChooser) {
   EXPECT_EQ(shell::PreviousPage, shell::mpGameStart);
   EXPECT_TRUE(f->Called("BuildPage 49"));
   EXPECT_FALSE(f->Called("DrawLines"));  // the game lines are not drawn once left
-  platform::TStringList lines;
-  engine::Encryptor.LoadList(Path(".CFG"), engine::kModeUnscramble, lines, engine::FileKey, false, true);
+  const auto lines = testsupport::ReadList(Path(".CFG"));
   EXPECT_EQ(lines.at(0), "700");
   EXPECT_EQ(lines.at(1), "3");
   EXPECT_FALSE(FileBytes(".HI"));
@@ -479,9 +478,7 @@ TEST_F(GameFrame, EveryWayOutByModeSavesReadsOrLeavesTheStateAndKeepsABeatenHisc
     EXPECT_EQ(s.PlayState, c.mode == shell::gmExitSlides ? 3 : 0) << "the running game is settled";
     EXPECT_EQ(s.Credit, c.state == ReadBack ? 1234 : 77);
     if (c.state == Saved) {
-      platform::TStringList lines;
-      engine::Encryptor.LoadList(Path(".CFG"), engine::kModeUnscramble, lines, engine::FileKey, false, true);
-      EXPECT_EQ(lines.at(0), "77");
+      EXPECT_EQ(testsupport::ReadList(Path(".CFG")).at(0), "77");
     } else {
       EXPECT_EQ(FileBytes(".CFG"), before);
     }
@@ -490,9 +487,7 @@ TEST_F(GameFrame, EveryWayOutByModeSavesReadsOrLeavesTheStateAndKeepsABeatenHisc
       EXPECT_FALSE(FileBytes(".SHI").has_value());
     } else {
       ASSERT_TRUE(FileBytes(c.hiscoreFile).has_value()) << "the beaten hiscore was dropped";
-      platform::TStringList lines;
-      engine::Encryptor.LoadList(Path(c.hiscoreFile), engine::kModeUnscramble, lines, engine::FileKey, false, true);
-      EXPECT_EQ(lines.at(c.competition ? 2 : 0), c.competition ? "9100" : "5000");
+      EXPECT_EQ(testsupport::ReadList(Path(c.hiscoreFile)).at(c.competition ? 2 : 0), c.competition ? "9100" : "5000");
     }
   }
 }

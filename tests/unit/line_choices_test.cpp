@@ -247,7 +247,6 @@ TEST_F(GameChoices, TheMainMenuPreparesTheStateThenTheNewGameThenTheCheatList) {
   tree_.SelectMachine(0);  // the disc machine
   auto& s = game::MachineState;
   std::array<std::uint8_t, 12> cleared{};
-  cleared.fill(1);
   {
     const auto lamps = s.SeriesLampLit;
     s.SeriesLampLit.fill(1);
