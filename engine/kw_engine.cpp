@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/program_end.h"
 
 namespace engine {
 
@@ -13,7 +14,7 @@ TKWEngine* Engine = nullptr;
 
 TKWEngine::TKWEngine() {
   Engine = this;
-  ForgetNotedFiles();
+  platform::ForgetReports();
   IClock& clock = Clock();
   const std::int64_t frequency = clock.PerfFrequency();
   if (frequency > 0) {

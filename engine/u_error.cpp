@@ -1,7 +1,6 @@
 #include "engine/u_error.h"
 
 #include <array>
-#include <set>
 #include <utility>
 
 #include "platform/cp1252.h"
@@ -65,21 +64,10 @@ HRESULT TProtokoll::LogError(HRESULT code, int kind) {
   return code;
 }
 
-namespace {
-
-std::set<std::string>& NotedFiles() {
-  static std::set<std::string> files;
-  return files;
-}
-
-}  // namespace
-
 void NoteUnusableFile(std::string_view fileName, std::string_view reason) {
   // Paths are matched without regard to case, as the files are found.
-  if (!NotedFiles().insert(platform::UpperAscii(fileName)).second) return;
+  if (!platform::FirstReport("unusable", fileName)) return;
   platform::NoteOnStderr(std::string(fileName) + ": " + std::string(reason) + ", left out");
 }
-
-void ForgetNotedFiles() { NotedFiles().clear(); }
 
 }  // namespace engine

@@ -60,6 +60,5 @@ class TProtokoll {
 // picture or mesh): one line on stderr naming it and the reason, once per file
 // while one engine lives (a new engine forgets the files noted before).
 void NoteUnusableFile(std::string_view fileName, std::string_view reason);
-void ForgetNotedFiles();
 
 }  // namespace engine

@@ -1,14 +1,17 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cctype>
 #include <cstring>
-#include <fstream>
-#include <set>
+#include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #include "platform/checked.h"
 #include "platform/message_box.h"
@@ -63,14 +66,143 @@ WriteFaultHook writeFault;
 // The errno a test wants this step of the write to fail with, or 0.
 int InjectedFault(std::string_view gamePath, TWriteStep step) { return writeFault ? writeFault(gamePath, step) : 0; }
 
-// The files whose failed save has been reported, upper-cased.
-std::set<std::string>& ReportedSaves() {
-  static std::set<std::string> reported;
-  return reported;
-}
-
 fs::path Root(std::string_view path) {
   return (!path.empty() && (path.front() == '/')) ? fs::path("/") : fs::path();
+}
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd = -1) : fd_(fd) {}
+  UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  UniqueFd& operator=(UniqueFd&& other) noexcept {
+    if (this != &other) Reset(std::exchange(other.fd_, -1));
+    return *this;
+  }
+  ~UniqueFd() { Reset(); }
+  explicit operator bool() const { return fd_ >= 0; }
+  int get() const { return fd_; }
+  // Closes the file; the error of the close, or 0.
+  int Reset(int fd = -1) {
+    const int error = fd_ >= 0 && ::close(fd_) != 0 ? errno : 0;
+    fd_ = fd;
+    return error;
+  }
+
+ private:
+  int fd_;
+};
+
+FileError TooLarge(std::string_view gamePath) {
+  return FileError("file too large: over " + std::to_string(kMaxWholeFileBytes >> 20) + " MB", std::string(gamePath));
+}
+
+// The file a chain of links ends at (a link's own folder counts for a
+// relative one); the path itself when it is no link.
+fs::path FollowLinks(fs::path path, std::string_view gamePath) {
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(path, ec)) return path;
+    const fs::path to = fs::read_symlink(path, ec);
+    if (ec) throw FileError("cannot create file: " + ec.message(), std::string(gamePath));
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  throw FileError(std::string("cannot create file: ") + std::strerror(ELOOP), std::string(gamePath));
+}
+
+// Temporary files are named "<file>.tmp-" and six letters or digits; a crash
+// of an older version left "<file>.tmp" and its process number.
+constexpr std::string_view kTempMark = ".tmp";
+constexpr std::size_t kTempLetters = 6;
+
+bool AllOf(std::string_view s, int (*is)(int)) {
+  return std::all_of(s.begin(), s.end(), [is](char c) { return is(static_cast<unsigned char>(c)) != 0; });
+}
+
+bool IsTempOf(std::string_view entry, std::string_view file) {
+  if (entry.size() <= file.size() + kTempMark.size() || entry.substr(0, file.size()) != file ||
+      entry.substr(file.size(), kTempMark.size()) != kTempMark) {
+    return false;
+  }
+  const std::string_view rest = entry.substr(file.size() + kTempMark.size());
+  if (rest.front() == '-') return rest.size() == kTempLetters + 1 && AllOf(rest.substr(1), isalnum);
+  return rest.size() <= 10 && AllOf(rest, isdigit);
+}
+
+fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
+
+// The temporary files of earlier saves of the file that a crash left behind.
+void RemoveLeftovers(const fs::path& target) {
+  const std::string file = target.filename().string();
+  std::error_code ec;
+  for (fs::directory_iterator it(FolderOf(target), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code dec;
+    if (IsTempOf(it->path().filename().string(), file) && !it->is_directory(dec)) fs::remove(it->path(), dec);
+  }
+}
+
+// The permission bits the new file gets: the old file's; for a first one
+// 0644 less the umask, as a file opened with 0644 gets.
+mode_t ModeFor(const fs::path& target) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 0777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0644 & ~mask;
+}
+
+// A temporary file beside the one it will replace, under a name nobody can
+// know before (a link planted there beforehand is never followed). Removed
+// unless it was renamed over its target.
+class TTempFile {
+ public:
+  TTempFile() = default;
+  TTempFile(TTempFile&&) = default;
+  TTempFile& operator=(TTempFile&&) = default;
+  ~TTempFile() {
+    fd_.Reset();
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+
+  // Made with O_EXCL: an existing name, a link too, is never opened.
+  static TTempFile Beside(const fs::path& target) {
+    std::string name = target.string() + std::string(kTempMark) + "-" + std::string(kTempLetters, 'X');
+    TTempFile temp;
+    temp.fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
+    if (temp.fd_) temp.path_ = std::move(name);
+    return temp;
+  }
+  bool Made() const { return static_cast<bool>(fd_); }
+
+  // The data written, flushed to the disk and closed; an errno value or 0.
+  int Fill(std::span<const std::uint8_t> data, mode_t mode) {
+    if (::fchmod(fd_.get(), mode) != 0) return errno;
+    std::size_t done = 0;
+    while (done < data.size()) {
+      const ssize_t n = ::write(fd_.get(), data.data() + done, data.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) return ENOSPC;
+      done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd_.get()) != 0) return errno;
+    return fd_.Reset();
+  }
+
+  int RenameOver(const fs::path& target) {
+    if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
+    path_.clear();
+    return 0;
+  }
+
+ private:
+  UniqueFd fd_;
+  std::string path_;
+};
+
+// Makes the rename itself durable.
+void SyncFolder(const fs::path& target) {
+  const UniqueFd dir(::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir) ::fsync(dir.get());
 }
 
 }  // namespace
@@ -112,56 +244,50 @@ Bytes ReadWholeFile(std::string_view gamePath) {
   auto p = ResolvePath(gamePath);
   std::error_code ec;
   if (!p || !fs::is_regular_file(*p, ec)) throw FileError("file not found", std::string(gamePath));
-  std::ifstream in(*p, std::ios::binary);
-  if (!in) throw FileError("cannot open file", std::string(gamePath));
-  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw FileError("cannot read file", std::string(gamePath));
+  // Not blocking on a pipe put in the file's place after the check.
+  const UniqueFd fd(::open(p->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (!fd) throw FileError(std::string("cannot open file: ") + std::strerror(errno), std::string(gamePath));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw FileError("file not found", std::string(gamePath));
+  if (st.st_size > static_cast<off_t>(kMaxWholeFileBytes)) throw TooLarge(gamePath);
+  Bytes data(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  // Up to one byte more than the limit: a file that grew meanwhile is found too.
+  for (;;) {
+    if (done == data.size()) {
+      if (data.size() > kMaxWholeFileBytes) throw TooLarge(gamePath);
+      data.resize(std::min(kMaxWholeFileBytes + 1, done + 64 * 1024));
+    }
+    const ssize_t n = ::read(fd.get(), data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw FileError(std::string("cannot read file: ") + std::strerror(errno), std::string(gamePath));
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  data.resize(done);
   return data;
 }
 
 void WriteFileAtomic(std::string_view gamePath, std::span<const std::uint8_t> data) {
-  const fs::path target = ResolveForWrite(gamePath);
+  const fs::path named = ResolveForWrite(gamePath);
   std::error_code ec;
-  if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const fs::path temp = target.string() + ".tmp" + std::to_string(::getpid());
+  if (named.has_parent_path()) fs::create_directories(named.parent_path(), ec);
+  // A link stays a link: the file it leads to is the one replaced.
+  const fs::path target = FollowLinks(named, gamePath);
+  RemoveLeftovers(target);
   int error = InjectedFault(gamePath, TWriteStep::Create);
-  const int fd = error != 0 ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  TTempFile temp = error != 0 ? TTempFile{} : TTempFile::Beside(target);
+  if (!temp.Made()) {
     if (error == 0) error = errno;
     throw FileError(std::string("cannot create file: ") + std::strerror(error), std::string(gamePath));
   }
   error = InjectedFault(gamePath, TWriteStep::Write);
-  std::size_t done = 0;
-  while (error == 0 && done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) error = errno;
-    else if (n == 0) error = ENOSPC;
-    else done += static_cast<std::size_t>(n);
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    fs::remove(temp, ec);
-    throw FileError(std::string("cannot write file: ") + std::strerror(error), std::string(gamePath));
-  }
-  if (const int fault = InjectedFault(gamePath, TWriteStep::Rename); fault != 0) {
-    ec = std::error_code(fault, std::generic_category());
-  } else {
-    fs::rename(temp, target, ec);
-  }
-  if (ec) {
-    const std::string reason = ec.message();
-    fs::remove(temp, ec);
-    throw FileError("cannot replace file: " + reason, std::string(gamePath));
-  }
-  // Make the rename itself durable.
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  if (error == 0) error = temp.Fill(data, ModeFor(target));
+  if (error != 0) throw FileError(std::string("cannot write file: ") + std::strerror(error), std::string(gamePath));
+  error = InjectedFault(gamePath, TWriteStep::Rename);
+  if (error == 0) error = temp.RenameOver(target);
+  if (error != 0) throw FileError(std::string("cannot replace file: ") + std::strerror(error), std::string(gamePath));
+  SyncFolder(target);
   if (TraceOn()) TraceLine("write " + std::string(gamePath));
 }
 
@@ -172,9 +298,13 @@ bool SaveOrReport(std::string_view gamePath, std::string_view caption, const std
     save();
     return true;
   } catch (const FileError& e) {
-    if (ReportedSaves().insert(UpperAscii(gamePath)).second) {
-      NoteOnStderr(std::string(e.what()) + "; the old file is kept");
-      ShowMessageBox(std::string(gamePath) + " could not be saved:\r\n" + e.Message() + "\r\n\r\nThe old file is kept.",
+    if (FirstReport("save", gamePath)) {
+      // A file there, behind any link, is the old save; a folder or nothing is none.
+      std::error_code ec;
+      const bool kept = fs::is_regular_file(ResolveForWrite(gamePath), ec);
+      NoteOnStderr(std::string(e.what()) + (kept ? "; the old file is kept" : ""));
+      ShowMessageBox(std::string(gamePath) + " could not be saved:\r\n" + e.Message() +
+                         (kept ? "\r\n\r\nThe old file is kept." : ""),
                      caption, MB_ICONWARNING);
     }
     if (TraceOn()) TraceLine("save failed " + std::string(gamePath));
@@ -182,7 +312,21 @@ bool SaveOrReport(std::string_view gamePath, std::string_view caption, const std
   }
 }
 
-void ForgetReportedSaves() { ReportedSaves().clear(); }
+TFolderLock::TFolderLock(const fs::path& folder) {
+  const fs::path file = folder / kFolderLockName;
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  // A read-only folder where a copy ran before: a read-only file locks as well.
+  if (fd_ < 0) fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd_ < 0) return;
+  int result = 0;
+  while ((result = ::flock(fd_, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  busy_ = result != 0 && errno == EWOULDBLOCK;
+}
+
+TFolderLock::~TFolderLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 bool MaskMatches(std::string_view mask, std::string_view name) {
   // Iterative wildcard match with backtracking to the last star.
@@ -223,6 +367,9 @@ TStringList ListFiles(std::string_view mask) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name.front() == '.') continue;
     if (MaskMatches(pattern, name)) names.push_back(name);
+  }
+  if (ec && FirstReport("list", folder)) {
+    NoteOnStderr("the folder " + std::string(folder.empty() ? "." : folder) + " cannot be listed: " + ec.message());
   }
   SortCaseInsensitive(names);
   return names;

@@ -3,6 +3,7 @@
 // what is on disk, relative to the working directory (the data directory).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,11 +27,18 @@ std::filesystem::path ResolveForWrite(std::string_view gamePath);
 bool FileExists(std::string_view gamePath);  // a regular file
 bool DeleteGameFile(std::string_view gamePath);
 
-// The whole file; FileError when it is missing or unreadable.
+// Far above any file the game reads whole (a definition, a list or a save
+// has a few megabytes at most, a picture or a track some more).
+inline constexpr std::size_t kMaxWholeFileBytes = std::size_t{64} << 20;
+// The whole file; FileError when it is missing, unreadable or larger than
+// kMaxWholeFileBytes.
 Bytes ReadWholeFile(std::string_view gamePath);
 // Writes to a temporary file beside the target, flushes it to disk and renames
-// it over the old one: a crash leaves either the old or the new file.
-// Missing folders are created. FileError on failure (the old file stays).
+// it over the old one: a crash leaves either the old or the new file, and the
+// next save of the file removes the temporary files such a crash left. The new
+// file keeps the old one's permission bits (a first one gets 0644 less the umask). A target
+// that is a link stays one: the file it leads to is replaced. Missing folders
+// are created. FileError on failure (the old file stays, nothing is left).
 void WriteFileAtomic(std::string_view gamePath, std::span<const std::uint8_t> data);
 
 // The steps of a write that a test can make fail: creating the temporary
@@ -46,14 +54,32 @@ void SetWriteFaultHook(WriteFaultHook hook);
 // the reason, and a message box with the caption. Returns whether the file
 // was written; the game goes on either way.
 bool SaveOrReport(std::string_view gamePath, std::string_view caption, const std::function<void()>& save);
-// Tests that run the program more than once: every file may be reported again.
-void ForgetReportedSaves();
+
+// One copy of the game per data folder: an advisory lock on a file in the
+// folder, held while the object lives and dropped by the kernel however the
+// process ends. A folder where the lock file can be neither made nor opened
+// (read-only, and no copy ever ran there) is used without the lock.
+class TFolderLock {
+ public:
+  explicit TFolderLock(const std::filesystem::path& folder);
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+  ~TFolderLock();
+  // Another process holds the lock of the folder.
+  bool Busy() const { return busy_; }
+
+ private:
+  int fd_ = -1;
+  bool busy_ = false;
+};
+inline constexpr std::string_view kFolderLockName = ".quentara.lock";
 
 // Case-insensitive match of a file name against a mask with * and ?.
 bool MaskMatches(std::string_view mask, std::string_view name);
 // The bare names of the regular files matching the mask's last component in
 // the mask's folder ("SOUNDS\S*.R7V"); names beginning with "." are skipped.
-// Sorted case-insensitively.
+// Sorted case-insensitively. A folder that exists but cannot be read is noted
+// once on stderr with the reason.
 TStringList ListFiles(std::string_view mask);
 
 // Text lists: lines end with CR LF, CR or LF; a last line without an end counts.

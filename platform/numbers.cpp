@@ -66,6 +66,11 @@ std::optional<std::int64_t> ParseIntegerOrHex(std::string_view text) {
   return -value;
 }
 
+std::string EscapedByte(unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+}
+
 std::string QuoteValue(std::string_view text, std::size_t shown) {
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
@@ -73,10 +78,7 @@ std::string QuoteValue(std::string_view text, std::size_t shown) {
     if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
     } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      out += EscapedByte(c);
     }
   }
   if (text.size() > shown) out += "...";

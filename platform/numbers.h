@@ -30,5 +30,7 @@ std::optional<std::int64_t> ParseIntegerOrHex(std::string_view text);
 inline constexpr std::size_t kShownValueLength = 40;
 inline constexpr std::size_t kShownPathLength = 260;
 std::string QuoteValue(std::string_view text, std::size_t shown = kShownValueLength);
+// A byte as such a value shows it: "\x1B".
+std::string EscapedByte(unsigned char byte);
 
 }  // namespace platform

@@ -55,9 +55,15 @@ std::array<bool, 17>& LevelsOfCurrentState() {
                                                                  : AntiAliasCaps.WindowedLevels;
 }
 
+// The first few problems by name, the rest counted: a list of thousands of
+// missing files stays one short line.
 std::string JoinProblems() {
+  constexpr std::size_t kNamed = 10;
   std::string s;
-  for (const auto& p : fileListProblems) s += (s.empty() ? "" : ", ") + p;
+  for (std::size_t i = 0; i < fileListProblems.size() && i < kNamed; ++i) {
+    s += (s.empty() ? "" : ", ") + fileListProblems[i];
+  }
+  if (fileListProblems.size() > kNamed) s += " and " + std::to_string(fileListProblems.size() - kNamed) + " more";
   return s;
 }
 

@@ -1,6 +1,5 @@
 #include "shell/u_Program.h"
 
-#include <cstdio>
 #include <exception>
 #include <string_view>
 #include <system_error>
@@ -145,10 +144,10 @@ int RunEngine(const std::filesystem::path& programFolder, TProgramServices& serv
   // Only the end through the shut-down is a success: a loop that ended any
   // other way saved nothing.
   if (loopStatus == 0) {
-    std::fputs("quentara: the frame loop ended without the shut-down\n", stderr);
+    platform::NoteOnStderr("the frame loop ended without the shut-down");
     return kExitFatal;
   }
-  std::fprintf(stderr, "quentara: the graphics device failed (status %d)\n", loopStatus);
+  platform::NoteOnStderr("the graphics device failed (status " + std::to_string(loopStatus) + ")");
   return loopStatus;
 }
 
@@ -251,7 +250,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
     status = end.Status();  // its reason is on stderr already
   } catch (const std::exception& error) {
     // The top-level error handler: an error box, no save.
-    std::fprintf(stderr, "quentara: %s\n", error.what());
+    platform::NoteOnStderr(error.what());
     platform::ShowMessageBox(error.what(), ProductTitle.empty() ? "QUENTARA" : ProductTitle, platform::MB_ICONERROR);
     status = kExitFatal;
   }

@@ -2,20 +2,39 @@
 #include <SDL.h>
 #include <malloc.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/messages.h"
 #include "platform/program_end.h"
 #include "platform/window.h"
 #include "shell/u_CommandLine.h"
 #include "shell/u_Program.h"
 
+namespace {
+
+// The usage text reached its reader, or the run fails as the standard tools do.
+int WithOutputWritten(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  const int error = errno;
+  platform::NoteOnStderr(std::string("cannot write to the standard output: ") + std::strerror(error));
+  return platform::kExitFatalStart;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A closed pipe on stdout or stderr fails the write, and ends nothing.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // --help and unknown parameters end here, before any window opens.
-  if (const auto status = shell::CheckCommandLine(args, stdout, stderr)) return *status;
+  if (const auto status = shell::CheckCommandLine(args, stdout, stderr)) return WithOutputWritten(*status);
   // SIGTERM, SIGINT and SIGHUP are closes of the window; SDL keeps its hands off.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const platform::TCloseSignals closeSignals;
@@ -31,6 +50,12 @@ int main(int argc, char** argv) {
   } else {
     std::error_code ec;
     folder = std::filesystem::canonical("/proc/self/exe", ec).parent_path();
+  }
+  // Two copies on one data folder would each save over the other's games.
+  const platform::TFolderLock lock(folder / "DATAS");
+  if (lock.Busy()) {
+    platform::NoteOnStderr("the game is running already on the data folder " + (folder / "DATAS").string());
+    return platform::kExitFatalStart;
   }
   if (const auto missing = platform::MissingDisplay()) {
     platform::NoteOnStderr(*missing);

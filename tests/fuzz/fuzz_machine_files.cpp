@@ -21,6 +21,7 @@
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
 #include "platform/files.h"
+#include "platform/program_end.h"
 #include "state/u_MachineState.h"
 #include "state/u_Variables.h"
 #include "tests/support/play_fixtures.h"
@@ -48,7 +49,7 @@ void Select(bool lever) {
   shell::MachineList = {"FUZZ.txt"};
   shell::MachineIndex = 0;
   game::ForgetNotedDamage();
-  platform::ForgetReportedSaves();
+  platform::ForgetReports();
 }
 
 void Require(bool condition) {

@@ -8,6 +8,7 @@
 #include "game/u_MachineDef.h"
 #include "game/u_MachineFiles.h"
 #include "game/u_MainGame.h"
+#include "platform/program_end.h"
 #include "state/u_MachineState.h"
 #include "game/u_Play.h"
 #include "platform/files.h"
@@ -50,7 +51,7 @@ void ResetGameState() {
   game::MoneyTrayPresent = game::BigTensDrumPresent = 0;
   game::PoseLever = nullptr;
   game::ForgetNotedDamage();
-  platform::ForgetReportedSaves();
+  platform::ForgetReports();
 }
 
 void LoadShippedMachine(const std::string& file) {

@@ -10,6 +10,7 @@
 #include "game/u_Play.h"
 #include "game/u_SceneHelpers.h"
 #include "platform/clock.h"
+#include "platform/program_end.h"
 #include "screen/u_Effects.h"
 #include "screen/u_FontSet.h"
 #include "screen/u_MenuLines.h"
@@ -97,7 +98,7 @@ void ResetEngine() {
   engine::Camera.reset();
   engine::Engine = nullptr;
   engine::FileKey = engine::kDefaultFileKey;
-  engine::ForgetNotedFiles();
+  platform::ForgetReports();
   platform::SetClock(nullptr);
   shell::SetCheckServices(shell::PlatformCheckServices());
 }

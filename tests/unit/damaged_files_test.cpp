@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"MACHINES\\COMET.CFG", TWriteStep::Write, ENOSPC}},
                     TScript::Play,
                     kExitOk,
-                    {"quentara: MACHINES\\COMET.CFG: cannot write file: No space left on device; the old file is kept"},
+                    {"quentara: MACHINES\\COMET.CFG: cannot write file: No space left on device\n"},  // there was none
                     1,
                     {{"Machines/COMET.CFG", TAfter::Absent}, {"FIRSTINT.CFG", TAfter::Written, 8, "0"}}},
         TDamageCase{"StateCannotReplaceTheOldOne",
@@ -325,7 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"MACHINES\\CROWN.SHI", TWriteStep::Create, EROFS}},
                     TScript::PlayTwice,
                     kExitOk,
-                    {"quentara: MACHINES\\CROWN.SHI: cannot create file: Read-only file system; the old file is kept"},
+                    {"quentara: MACHINES\\CROWN.SHI: cannot create file: Read-only file system\n"},  // there was none
                     1,
                     {{"Machines/CROWN.SHI", TAfter::Absent}, {"Machines/CROWN.CFG", TAfter::Written, 0, "0"}},
                     2,

@@ -14,6 +14,7 @@
 #include "engine/u_kwmodel.h"
 #include "platform/checked.h"
 #include "platform/files.h"
+#include "platform/program_end.h"
 #include "platform/recording_device.h"
 #include "tests/support/headless_engine.h"
 #include "tests/support/temp_dir.h"
@@ -885,7 +886,7 @@ TEST_F(ModelTest, MeshFilesOfTheDataToolLoadFromFile) {
   // A file that is no scene (here: unscrambled with the wrong key) is left
   // out with one line naming it and the reason.
   TKWModel wrongKey(host_);
-  ForgetNotedFiles();  // no engine here forgets what an earlier test noted
+  platform::ForgetReports();  // no engine here forgets what an earlier test noted
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(wrongKey.LoadFromFile(path, kModeUnscramble, 7654321, false, true, false), platform::E_FAIL);
   const std::string err = ::testing::internal::GetCapturedStderr();

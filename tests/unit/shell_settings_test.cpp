@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -112,10 +113,12 @@ TEST_F(Settings, NothingIsWrittenBeforeLoadingHasEnded) {
 
 TEST_F(Settings, AFailedWriteKeepsTheOldFileIsReportedOnceAndEndsNothing) {
   WriteList("FIRSTINT.CFG", {"old"});
-  // The new file cannot be made beside the old one.
-  std::filesystem::create_directory("FIRSTINT.CFG.tmp" + std::to_string(::getpid()));
+  // The new file cannot be made beside the old one (a read-only folder, also for root).
+  platform::SetWriteFaultHook([](std::string_view, platform::TWriteStep step) {
+    return step == platform::TWriteStep::Create ? EACCES : 0;
+  });
   LoadProgress = 100;
-  platform::ForgetReportedSaves();
+  platform::ForgetReports();
   std::vector<std::string> boxes;
   platform::SetMessageBoxHook([&](std::string_view text, std::string_view, std::uint32_t) {
     boxes.emplace_back(text);
@@ -126,9 +129,10 @@ TEST_F(Settings, AFailedWriteKeepsTheOldFileIsReportedOnceAndEndsNothing) {
   EXPECT_NO_THROW(Menu.WriteSettings());
   const std::string err = testing::internal::GetCapturedStderr();
   platform::SetMessageBoxHook(nullptr);
+  platform::SetWriteFaultHook(nullptr);
   EXPECT_EQ(ReadList("FIRSTINT.CFG"), platform::TStringList{"old"});
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_THAT(err, HasSubstr("FIRSTINT.CFG: cannot create file: "));
+  EXPECT_THAT(err, HasSubstr("FIRSTINT.CFG: cannot create file: Permission denied; the old file is kept\n"));
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_THAT(boxes[0], HasSubstr("FIRSTINT.CFG"));
 }
