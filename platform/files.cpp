@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cctype>
 #include <cstring>
 #include <cstdlib>
 #include <system_error>
@@ -114,9 +113,9 @@ fs::path FollowLinks(fs::path path, std::string_view gamePath) {
 constexpr std::string_view kTempMark = ".tmp";
 constexpr std::size_t kTempLetters = 6;
 
-bool AllOf(std::string_view s, int (*is)(int)) {
-  return std::all_of(s.begin(), s.end(), [is](char c) { return is(static_cast<unsigned char>(c)) != 0; });
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetterOrDigit(char c) { return IsDigit(c) || (LowerAscii(c) >= 'a' && LowerAscii(c) <= 'z'); }
+bool AllOf(std::string_view s, bool (*is)(char)) { return std::all_of(s.begin(), s.end(), is); }
 
 bool IsTempOf(std::string_view entry, std::string_view file) {
   if (entry.size() <= file.size() + kTempMark.size() || entry.substr(0, file.size()) != file ||
@@ -124,8 +123,8 @@ bool IsTempOf(std::string_view entry, std::string_view file) {
     return false;
   }
   const std::string_view rest = entry.substr(file.size() + kTempMark.size());
-  if (rest.front() == '-') return rest.size() == kTempLetters + 1 && AllOf(rest.substr(1), isalnum);
-  return rest.size() <= 10 && AllOf(rest, isdigit);
+  if (rest.front() == '-') return rest.size() == kTempLetters + 1 && AllOf(rest.substr(1), IsLetterOrDigit);
+  return rest.size() <= 10 && AllOf(rest, IsDigit);
 }
 
 fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
@@ -156,8 +155,8 @@ mode_t ModeFor(const fs::path& target) {
 class TTempFile {
  public:
   TTempFile() = default;
-  TTempFile(TTempFile&&) = default;
-  TTempFile& operator=(TTempFile&&) = default;
+  TTempFile(TTempFile&& other) noexcept : fd_(std::move(other.fd_)), path_(std::exchange(other.path_, {})) {}
+  TTempFile& operator=(TTempFile&&) = delete;
   ~TTempFile() {
     fd_.Reset();
     if (!path_.empty()) ::unlink(path_.c_str());
