@@ -111,7 +111,7 @@ TEST(OneCopy, EndsBeforeAnyWindowWithOneLine) {
       EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
     }
     if (c.holdTheFolder) {
-      EXPECT_EQ(end.err, c.line + copy.Datas().string() + "\n");
+      EXPECT_EQ(end.err, c.line + fs::canonical(copy.Datas()).string() + "\n");
     }
   }
 }
