@@ -23,6 +23,8 @@
 #include "screen/u_MenuLines.h"
 #include "shell/u_Program.h"
 #include "state/u_Variables.h"
+#include "tests/support/machine_fixtures.h"
+#include "tests/support/program_state.h"
 #include "tests/support/shell_fixtures.h"
 #include "tests/support/whole_program.h"
 
@@ -275,6 +277,41 @@ TEST_P(DamagedFiles, TheGameGoesOnSaysWhatBrokeOnceAndLosesNothing) {
       }
     }
   }
+}
+
+// Two starts on one data folder: the machine chosen in the first is the one
+// the second offers and plays, past a definition that sorts before it and
+// cannot be read.
+class MachineChoice : public DamagedFiles {
+ protected:
+  // What a new process would start from, on the same data folder.
+  void StartAgain() {
+    testsupport::ResetProgramState();
+    testsupport::ResetShellState();
+    testsupport::ResetGameState();
+    platform::MessageQueue().Clear();
+    machineLine.clear();
+    waited = 0;
+  }
+};
+
+TEST_F(MachineChoice, StaysChosenAfterARestart) {
+  InDatas([] {
+    testsupport::WriteList("FIRSTINT.CFG", EarlierSettings(1));  // COMET, after AAA
+    platform::WriteFileAtomic("Machines\\AAA.txt", platform::AsBytes(Noise(3000)));
+  });
+  ASSERT_EQ(Run(TScript::ChooserStep), kExitOk) << err;  // a step left: past AAA to CROWN
+  EXPECT_EQ(machineLine.substr(0, 21), "MACHINE: CROWN JEWELS");
+
+  StartAgain();
+  onFrame = nullptr;
+  ASSERT_EQ(Run(TScript::Play), kExitOk) << err;
+  EXPECT_EQ(err, "") << "AAA is never read again: CROWN is selected by its own index";
+  InDatas([&] {
+    EXPECT_TRUE(platform::FileExists("MACHINES\\CROWN.CFG"));
+    EXPECT_FALSE(platform::FileExists("MACHINES\\COMET.CFG"));
+    EXPECT_EQ(testsupport::ReadList("FIRSTINT.CFG").at(11), "2");
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
