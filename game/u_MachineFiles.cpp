@@ -43,9 +43,9 @@ std::optional<std::int64_t> NumberOrFallback(const platform::TStringList& lines,
                                              std::string_view file, std::string_view what, std::int64_t lo,
                                              std::int64_t hi, std::string_view fallback,
                                              std::vector<std::string>& repairs) {
-  if (line >= lines.size() || !ParseInteger(lines[line])) return std::nullopt;
+  if (line >= lines.size()) return std::nullopt;
   try {
-    return RequiredNumber(lines, line, file, what, lo, hi);
+    return platform::IntegerOrNoneOnLine(lines, line, file, lo, hi, what);
   } catch (const platform::GameError& e) {
     repairs.push_back(std::string(e.what()) + "; " + std::string(fallback));
     return std::nullopt;
@@ -254,8 +254,8 @@ THiscoreFile ReadHiscoreLines(const platform::TStringList& lines, std::string_vi
   };
   // A number out of its range damages the file; text that is no number reads as 0.
   const auto number = [&](std::size_t line, std::string_view what, std::int64_t lo, std::int64_t hi) {
-    if (line >= lines.size() || !ParseInteger(lines[line])) return std::int64_t{0};
-    return RequiredNumber(lines, line, file, what, lo, hi);
+    if (line >= lines.size()) return std::int64_t{0};
+    return platform::IntegerOrNoneOnLine(lines, line, file, lo, hi, what).value_or(0);
   };
   const auto counter = [&](std::size_t line, std::string_view what) {
     return static_cast<std::uint16_t>(number(line, what, 0, 65535));

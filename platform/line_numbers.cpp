@@ -47,6 +47,14 @@ std::int64_t IntegerOnLine(const TStringList& lines, std::size_t line, std::stri
   return IntegerIn(RequiredLine(lines, line, file), line, file, lo, hi, what);
 }
 
+std::optional<std::int64_t> IntegerOrNoneOnLine(const TStringList& lines, std::size_t line, std::string_view file,
+                                                std::int64_t lo, std::int64_t hi, std::string_view what) {
+  const std::string& text = RequiredLine(lines, line, file);
+  const auto value = ParseInteger(text);
+  if (!value) return std::nullopt;
+  return InRange(value, text, line, file, lo, hi, what);
+}
+
 std::int64_t IntegerOrHexOnLine(const TStringList& lines, std::size_t line, std::string_view file, std::int64_t lo,
                                 std::int64_t hi, std::string_view what) {
   const std::string& text = RequiredLine(lines, line, file);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "platform/files.h"
@@ -27,6 +28,10 @@ std::int64_t IntegerIn(std::string_view text, std::size_t line, std::string_view
 // The same for the whole line, missing lines named as RequiredLine names them.
 std::int64_t IntegerOnLine(const TStringList& lines, std::size_t line, std::string_view file, std::int64_t lo,
                            std::int64_t hi, std::string_view what = kPlainValue);
+// The same where text that is no number stands for a fallback: empty then;
+// a number out of range is still an error.
+std::optional<std::int64_t> IntegerOrNoneOnLine(const TStringList& lines, std::size_t line, std::string_view file,
+                                                std::int64_t lo, std::int64_t hi, std::string_view what = kPlainValue);
 // The same where the number may also be hexadecimal after "$" ("$FFE0B060").
 std::int64_t IntegerOrHexOnLine(const TStringList& lines, std::size_t line, std::string_view file, std::int64_t lo,
                                 std::int64_t hi, std::string_view what = kPlainValue);

@@ -55,16 +55,11 @@ std::int64_t StrictValue(const TStringList& list, std::size_t line, std::string_
              : platform::IntegerOnLine(list, line, fileName, lo, hi);
 }
 
-// A number of a list file that is 0 when it is no number; the range still holds.
+// A number of a list file that takes a fallback when it is no number; the
+// range still holds.
 std::int64_t LenientValue(const TStringList& list, std::size_t line, std::string_view fileName, std::int64_t lo,
                           std::int64_t hi, std::int64_t notANumber) {
-  const std::string where(fileName);
-  if (line >= list.size()) throw platform::GameError("line missing", where, static_cast<int>(line) + 1);
-  const std::int64_t value = platform::ParseInteger(list[line]).value_or(notANumber);
-  if (value < lo || value > hi) {
-    throw platform::GameError("value " + std::to_string(value) + " out of range", where, static_cast<int>(line) + 1);
-  }
-  return value;
+  return platform::IntegerOrNoneOnLine(list, line, fileName, lo, hi).value_or(notANumber);
 }
 
 void ReadSplashList() {
