@@ -1,5 +1,6 @@
 #include "game/u_MachineDef.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "state/u_MachineState.h"
 #include "game/u_TextValues.h"
 #include "platform/checked.h"
+#include "platform/line_numbers.h"
 #include "platform/program_end.h"
 #include "state/u_Variables.h"
 
@@ -49,10 +51,7 @@ class TDefinitionLines {
   }
 
   const std::string& Text(int line) const {
-    if (line < 0 || static_cast<std::size_t>(line) >= lines_.size()) {
-      Fail(line, "missing line (the file has " + std::to_string(lines_.size()) + " lines)");
-    }
-    return lines_[static_cast<std::size_t>(line)];
+    return platform::RequiredLine(lines_, static_cast<std::size_t>(line), file_);
   }
 
   // Character c of the line, counted from 1; 0 when the line is shorter.
@@ -73,16 +72,11 @@ class TDefinitionLines {
 
   // The whole line as a 32-bit signed number, then within lo..hi.
   std::int64_t Integer(int line, std::int64_t lo, std::int64_t hi) const {
-    return IntegerOf(line, Text(line), lo, hi);
+    return platform::IntegerOnLine(lines_, static_cast<std::size_t>(line), file_, lo, hi);
   }
 
   std::int64_t IntegerOf(int line, std::string_view text, std::int64_t lo, std::int64_t hi) const {
-    const auto value = ParseInteger(text);
-    if (!value) Fail(line, "not a whole number: " + QuoteValue(text));
-    if (!std::in_range<std::int32_t>(*value) || *value < lo || *value > hi) {
-      Fail(line, "value out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " + QuoteValue(text));
-    }
-    return *value;
+    return platform::IntegerIn(text, static_cast<std::size_t>(line), file_, lo, hi);
   }
 
   template <std::integral T>
@@ -562,10 +556,22 @@ class TDefinitionReader {
   int lightBlock_ = 775;
 };
 
-// Removes the entry at index from the machine list, naming why.
+// Marks the entry at index as left out for the session, naming why.
 void LeaveOut(std::size_t index, const platform::GameError& e) {
   platform::NoteOnStderr(std::string(e.what()) + "; the machine is left out");
-  shell::MachineList.erase(shell::MachineList.begin() + static_cast<std::ptrdiff_t>(index));
+  shell::LeftOutMachines.insert(shell::MachineList[index]);
+}
+
+// -1 when the selection is one step left of the machine read last (and not
+// also one step right of it, as in a list of two), else +1.
+int SelectionStep() {
+  const auto& list = shell::MachineList;
+  const std::size_t n = list.size();
+  const auto last = std::find(list.begin(), list.end(), shell::MachineReadLast);
+  if (last == list.end()) return 1;
+  const auto from = static_cast<std::size_t>(last - list.begin());
+  const std::size_t to = shell::MachineIndex;
+  return to == (from + n - 1) % n && to != (from + 1) % n ? -1 : 1;
 }
 
 }  // namespace
@@ -592,17 +598,23 @@ std::string LoadMachineDefinition(std::string_view fileName) {
 }
 
 std::string ReadSelectedMachineDefinition() {
-  auto& list = shell::MachineList;
+  const auto& list = shell::MachineList;
   if (shell::MachineIndex >= list.size() && !list.empty()) {
     throw platform::GameError("no machine " + std::to_string(shell::MachineIndex) + " in the machine list of " +
                               std::to_string(list.size()));
   }
-  while (!list.empty()) {
+  const auto n = static_cast<std::ptrdiff_t>(list.size());
+  const std::ptrdiff_t step = SelectionStep();
+  for (std::ptrdiff_t tried = 0; tried < n; ++tried) {
+    const auto index = static_cast<std::size_t>(((shell::MachineIndex + step * tried) % n + n) % n);
+    if (shell::LeftOutMachines.count(list[index]) != 0) continue;
     try {
-      return LoadMachineDefinition(list[shell::MachineIndex]);
+      std::string name = LoadMachineDefinition(list[index]);
+      shell::MachineIndex = static_cast<std::uint8_t>(index);
+      shell::MachineReadLast = list[index];
+      return name;
     } catch (const platform::GameError& e) {
-      LeaveOut(shell::MachineIndex, e);
-      if (shell::MachineIndex >= list.size()) shell::MachineIndex = 0;
+      LeaveOut(index, e);
     }
   }
   const std::string reason = "no machine definition in Machines can be read";

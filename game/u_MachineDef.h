@@ -43,8 +43,11 @@ std::string LoadMachineDefinition(std::string_view fileName);
 
 // The definition of the selected machine, MachineList[MachineIndex]: the text
 // of code 102 of the menu texts. A definition that cannot be read is left out
-// of the list (one line on stderr) and the next machine is read instead, the
-// first after the last. NoMachineLeft when none is left.
+// for the session (one line on stderr, the entry stays in the list) and the
+// next machine that is not left out is read instead, wrapping round: the one
+// before it when the selection is a step left from the machine read last,
+// else the one after it. MachineIndex then names the machine read.
+// NoMachineLeft when none is left.
 std::string ReadSelectedMachineDefinition();
 
 }  // namespace game

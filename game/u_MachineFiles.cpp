@@ -6,6 +6,7 @@
 #include <set>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "engine/u_Encrypt.h"
 #include "game/u_GameLines.h"
@@ -14,7 +15,9 @@
 #include "game/u_MainGame.h"
 #include "game/u_TextValues.h"
 #include "platform/checked.h"
+#include "platform/line_numbers.h"
 #include "platform/program_end.h"
+#include "state/u_SaveList.h"
 #include "state/u_Variables.h"
 
 namespace game {
@@ -30,14 +33,23 @@ constexpr std::size_t kLongestDate = 40;  // a date line is only shown again
 // The number on a line that must hold one, within lo..hi.
 std::int64_t RequiredNumber(const platform::TStringList& lines, std::size_t line, std::string_view file,
                             std::string_view what, std::int64_t lo, std::int64_t hi) {
-  const auto value = ParseInteger(lines.at(line));
-  if (!value) Fail(file, line, std::string(what) + " is no number: " + QuoteValue(lines[line]));
-  if (*value < lo || *value > hi) {
-    Fail(file, line,
-         std::string(what) + " out of range " + std::to_string(lo) + ".." + std::to_string(hi) + ": " +
-             QuoteValue(lines[line]));
+  return platform::IntegerOnLine(lines, line, file, lo, hi, what);
+}
+
+// The number on a line that falls back on its own: empty when the text is no
+// number, and empty too, with a repair naming the fallback, when the number
+// is out of lo..hi.
+std::optional<std::int64_t> NumberOrFallback(const platform::TStringList& lines, std::size_t line,
+                                             std::string_view file, std::string_view what, std::int64_t lo,
+                                             std::int64_t hi, std::string_view fallback,
+                                             std::vector<std::string>& repairs) {
+  if (line >= lines.size()) return std::nullopt;
+  try {
+    return platform::IntegerOrNoneOnLine(lines, line, file, lo, hi, what);
+  } catch (const platform::GameError& e) {
+    repairs.push_back(std::string(e.what()) + "; " + std::string(fallback));
+    return std::nullopt;
   }
-  return *value;
 }
 
 // A 32-bit number, or empty when the text is none.
@@ -77,18 +89,13 @@ std::int32_t FamilyCoinLimit() {
 
 std::set<std::string> NotedDamage;
 
-// A damaged file is noted once: the same damage found again says nothing.
-void ReportIgnored(const platform::GameError& e, std::string_view consequence) {
-  std::string line = std::string(e.what()) + "; " + std::string(consequence);
+// Damage is noted once: the same damage found again says nothing.
+void NoteOnce(const std::string& line) {
   if (NotedDamage.insert(line).second) platform::NoteOnStderr(line);
 }
 
-// A machine file written scrambled over the old one; a failure is reported
-// once and the game goes on with the old file in place.
-void SaveLines(const std::string& path, const platform::TStringList& lines) {
-  platform::SaveOrReport(path, shell::ProductTitle, [&] {
-    engine::Encryptor.SaveList(path, engine::kModeScramble, lines, engine::FileKey, false, true);
-  });
+void ReportIgnored(const platform::GameError& e, std::string_view consequence) {
+  NoteOnce(std::string(e.what()) + "; " + std::string(consequence));
 }
 
 void ChooseBetLevelAnew() {
@@ -135,19 +142,21 @@ TSavedMachineState ReadMachineStateLines(const platform::TStringList& lines, std
   s.SpecialGames = static_cast<std::uint16_t>(RequiredNumber(lines, 1, file, "special games", 0, 65535));
   for (std::size_t i = 0; i < s.SeriesLampLit.size(); ++i) s.SeriesLampLit[i] = lines[2 + i] == "T" ? 1 : 0;
   for (std::size_t i = 0; i < s.SpecialLampLit.size(); ++i) s.SpecialLampLit[i] = lines[14 + i] == "T" ? 1 : 0;
-  s.Distance = OptionalNumber(lines, 54);
-  s.Yaw = OptionalNumber(lines, 55).value_or(0);
-  s.Pitch = OptionalNumber(lines, 56).value_or(0);
-  s.Third = OptionalNumber(lines, 57).value_or(0);
-  if (const auto level = OptionalNumber(lines, 58)) {
-    if (*level < 0 || *level > 255) Fail(file, 58, "bet level out of range 0..255: " + QuoteValue(lines[58]));
-    s.BetLevel = static_cast<std::uint8_t>(*level);
-  } else {
-    s.BetLevel = 1;
+  // Each of the camera, the bet level and the jackpot falls back on its own.
+  const auto own = [&](std::size_t line, std::string_view what, std::int64_t lo, std::int64_t hi,
+                       std::string_view fallback) {
+    return NumberOrFallback(lines, line, file, what, lo, hi, fallback, s.Repairs);
+  };
+  constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+  if (const auto v = own(54, "camera distance", kLow, kHigh, "the largest distance used")) {
+    s.Distance = static_cast<std::int32_t>(*v);
   }
-  if (ParseInteger(lines[59])) {  // no number: 0
-    s.Jackpot = static_cast<std::int32_t>(RequiredNumber(lines, 59, file, "jackpot", 0, kMoneyLimit));
-  }
+  s.Yaw = static_cast<std::int32_t>(own(55, "camera yaw", kLow, kHigh, "0 used").value_or(0));
+  s.Pitch = static_cast<std::int32_t>(own(56, "camera pitch", kLow, kHigh, "0 used").value_or(0));
+  s.Third = static_cast<std::int32_t>(own(57, "third camera angle", kLow, kHigh, "0 used").value_or(0));
+  s.BetLevel = static_cast<std::uint8_t>(own(58, "bet level", 0, 255, "bet level 1 used").value_or(1));
+  s.Jackpot = static_cast<std::int32_t>(own(59, "jackpot", 0, kMoneyLimit, "0 used").value_or(0));
   return s;
 }
 
@@ -188,7 +197,7 @@ void TMainGame::LoadSaveMachineState(bool Load) {
     c.SavedYaw = Millis(c.OrbitYaw);
     c.SavedPitch = Millis(c.OrbitPitch);
     c.SavedThird = Millis(c.OrbitThird);
-    SaveLines(path, MachineStateLines());
+    shell::SaveScrambledList(path, MachineStateLines());
     return;
   }
 
@@ -198,6 +207,7 @@ void TMainGame::LoadSaveMachineState(bool Load) {
       platform::TStringList lines;
       engine::Encryptor.LoadList(path, engine::kModeUnscramble, lines, engine::FileKey, false, true);
       saved = ReadMachineStateLines(lines, path);
+      for (const std::string& repair : saved->Repairs) NoteOnce(repair);
     } catch (const platform::GameError& e) {
       ReportIgnored(e, "the machine starts from its defaults");
     }
@@ -242,14 +252,16 @@ THiscoreFile ReadHiscoreLines(const platform::TStringList& lines, std::string_vi
     if (line >= lines.size()) return std::string(kNoHiscoreDate);
     return lines[line].substr(0, kLongestDate);
   };
-  const auto counter = [&](std::size_t line, std::string_view what) -> std::uint16_t {
-    const auto value = OptionalNumber(lines, line);
-    if (!value) return 0;
-    if (*value < 0 || *value > 65535) Fail(file, line, std::string(what) + " out of range 0..65535: " + QuoteValue(lines[line]));
-    return static_cast<std::uint16_t>(*value);
+  // A number out of its range damages the file; text that is no number reads as 0.
+  const auto number = [&](std::size_t line, std::string_view what, std::int64_t lo, std::int64_t hi) {
+    if (line >= lines.size()) return std::int64_t{0};
+    return platform::IntegerOrNoneOnLine(lines, line, file, lo, hi, what).value_or(0);
+  };
+  const auto counter = [&](std::size_t line, std::string_view what) {
+    return static_cast<std::uint16_t>(number(line, what, 0, 65535));
   };
   if (leverMachine) {
-    h.BestBalance = OptionalNumber(lines, 0).value_or(0);
+    h.BestBalance = static_cast<std::int32_t>(number(0, "best balance", -kMoneyLimit, kMoneyLimit));
     h.Date = date(1);
   } else {
     h.Games = counter(0, "games");
@@ -310,7 +322,7 @@ void TMainGame::LoadSaveHiscore(bool Load, std::string& Text) {
              std::to_string(CompetitionPoints), date};
     HiscorePoints = CompetitionPoints;  // the stored hiscore is now this one
   }
-  SaveLines(path, lines);
+  shell::SaveScrambledList(path, lines);
   Text = HiscoreText(lever, date);
 }
 

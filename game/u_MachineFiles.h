@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "state/u_MachineState.h"
 #include "platform/files.h"
@@ -41,8 +42,9 @@ std::string MachineFilePath(std::string_view extension);
 // first time that damage is found. Tests that start over forget the notes.
 void ForgetNotedDamage();
 
-// Values of a machine state file. Lines 54..59 that are no number come back
-// empty and take their fallbacks when applied.
+// Values of a machine state file. Lines 54..59 fall back each on its own:
+// text that is no number quietly, a number out of the line's range with a
+// repair, the note that names the line, its text and the fallback.
 struct TSavedMachineState {
   std::int32_t Credit = 0;
   std::uint16_t SpecialGames = 0;
@@ -54,12 +56,14 @@ struct TSavedMachineState {
   std::int32_t Third = 0;
   std::uint8_t BetLevel = 1;
   std::int32_t Jackpot = 0;
+  std::vector<std::string> Repairs;
 };
 
 // GameError (file and line) when the file cannot be used: fewer than 60
-// lines, a credit or special-games line that is no number, a credit or a
-// jackpot outside 0..kMoneyLimit, special games outside 0..65535, a bet level
-// outside 0..255.
+// lines, a credit or special-games line that is no number, a credit outside
+// 0..kMoneyLimit, special games outside 0..65535. Out of range on lines
+// 54..59 (a camera value beyond 32 bits, a bet level beyond 0..255, a jackpot
+// beyond 0..kMoneyLimit) costs only that line.
 TSavedMachineState ReadMachineStateLines(const platform::TStringList& lines, std::string_view file);
 // The camera of a machine without a saved state: as far away as it may be,
 // straight ahead, a lever machine seen from 17 degrees above.
@@ -78,7 +82,8 @@ struct THiscoreFile {
 
 // Lever machines: line 0 the best balance, line 1 the date. Disc machines:
 // games, final money, points, date. Lines that are no number read as 0; a
-// games or points number outside 0..65535 is a GameError.
+// best balance beyond kMoneyLimit either way and a games or points number outside
+// 0..65535 are a GameError.
 THiscoreFile ReadHiscoreLines(const platform::TStringList& lines, std::string_view file, bool leverMachine);
 // The date written into a hiscore file: dd.mm.yyyy in local time.
 std::string HiscoreDate(std::time_t when);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/u_Encrypt.h"
+#include "platform/line_numbers.h"
 #include "screen/u_Numbers.h"
 #include "screen/u_Shared.h"
 
@@ -19,21 +20,13 @@ class MetricsReader {
   MetricsReader(const platform::TStringList& lines, std::string_view file) : lines_(lines), file_(file) {}
 
   std::optional<std::int64_t> Raw(std::size_t line) const {
-    if (line >= lines_.size()) throw GameError("the metrics file ends too early", file_, Human(line));
-    return ParseInteger(lines_[line]);
+    return ParseInteger(platform::RequiredLine(lines_, line, file_));
   }
   std::int64_t Number(std::size_t line, std::int64_t lo, std::int64_t hi) const {
-    const auto v = Raw(line);
-    if (!v) throw GameError("not a number: " + platform::QuoteValue(lines_[line]), file_, Human(line));
-    if (*v < lo || *v > hi) {
-      throw GameError("value " + std::to_string(*v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi),
-                      file_, Human(line));
-    }
-    return *v;
+    return platform::IntegerOnLine(lines_, line, file_, lo, hi);
   }
 
  private:
-  static int Human(std::size_t line) { return static_cast<int>(std::min<std::size_t>(line, 1u << 30)) + 1; }
   const platform::TStringList& lines_;
   std::string file_;
 };

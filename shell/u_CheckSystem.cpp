@@ -159,13 +159,14 @@ bool TCheckSystem::CheckFileList(std::string_view FileName) {
     fileListProblems.push_back(std::string(FileName) + " is empty");
     return false;
   }
-  const std::int64_t count = platform::ParseInteger(list[0]).value_or(999999);
+  const auto count = platform::ParseInteger(list[0]);
   // The count may be any 64-bit number: compared with the listed files, never
   // with count + 1.
   const std::size_t listed = list.size() - 1;
-  if (count < 0 || static_cast<std::uint64_t>(count) != listed) {
-    fileListProblems.push_back(std::string(FileName) + " counts " + std::to_string(count) + " files but lists " +
-                               std::to_string(listed));
+  if (!count || *count < 0 || static_cast<std::uint64_t>(*count) != listed) {
+    const std::string counted = count ? " counts " + std::to_string(*count) + " files but"
+                                      : "'s file count is no number: " + platform::QuoteValue(list[0]) + "; it";
+    fileListProblems.push_back(std::string(FileName) + counted + " lists " + std::to_string(listed));
   }
   for (std::size_t i = 1; i < list.size(); ++i) {
     if (!platform::FileExists(list[i])) fileListProblems.push_back(list[i]);

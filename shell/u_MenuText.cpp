@@ -217,9 +217,9 @@ void LayOutInfoText() {
   }
 }
 
-// The selected machine's definition. When no machine can be read any more,
-// the program ends, its settings written first.
-std::string SelectedMachineName() {
+// Reads the selected machine's definition and gives its name. When no
+// machine can be read any more, the program ends, its settings written first.
+std::string ReadSelectedMachineOrEnd() {
   try {
     return game::ReadSelectedMachineDefinition();
   } catch (const game::NoMachineLeft&) {
@@ -249,7 +249,7 @@ std::string TMenuText::GetItemText(std::uint8_t Code) {
     case 30: return pages::ListLine("LANGS.TXT", Language);
     case 98: LayOutLanguages(); return {};
     case 101: LayOutInfoText(); return {};
-    case 102: return SelectedMachineName();
+    case 102: return ReadSelectedMachineOrEnd();
     case 103: return HiscoreText();
     default: return {};
   }

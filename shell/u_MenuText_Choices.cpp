@@ -156,7 +156,10 @@ void ApplySoundChoice(std::uint8_t line) {
     case 1:
     case 2: ApplyMusicChoice(); break;
     case 3: SoundEffectsOn = screen::MenuLines[line].OptionIndex == 1 ? 1 : 0; break;
-    case 4: MusicMode = MusicMode == 0 ? 2 : 0; break;
+    case 4:
+      MusicMode = MusicMode == 0 ? 2 : 0;
+      SavedMusicMode = 0;  // the player's own choice from now on
+      break;
     case 5:
       MusicVolume = OptionValue(line);
       if (engine::MusicEngine) engine::MusicEngine->SetMusicVolume(2 * MusicVolume + 2, 1);

@@ -45,20 +45,27 @@ std::string CheatSuffix() {
 
 void LoadChosenMachine();
 
-// The name of the selected machine. A definition that cannot be read leaves
-// its machine out and selects the next one, which is then loaded as a change
-// of machine on the chooser loads it (unless the page loads it anyway).
-std::string SelectedMachineName(bool loadingAnyway) {
-  const std::string selected = MachineIndex < MachineList.size() ? MachineList[MachineIndex] : std::string();
+// The name of the machine a page shows. A definition that cannot be read
+// leaves its machine out and selects another one, which is then loaded as a
+// change of machine on the chooser loads it (unless the page loads it anyway).
+std::string ShownMachineName(bool loadingAnyway) {
+  const std::uint8_t selected = MachineIndex;
   std::string name = MenuText.GetItemText(102);
-  if (!loadingAnyway && MachineList[MachineIndex] != selected) LoadChosenMachine();
+  if (!loadingAnyway && MachineIndex != selected) LoadChosenMachine();
   return name;
+}
+
+// Machines the chooser can step to: those not left out.
+std::size_t ReadableMachines() {
+  std::size_t n = 0;
+  for (const std::string& entry : MachineList) n += LeftOutMachines.count(entry) == 0 ? 1 : 0;
+  return n;
 }
 
 void MainMenu() {
   TracePageCall("LoadCheatList");
   game::MainGame.LoadCheatList();
-  const std::string name = SelectedMachineName(false);
+  const std::string name = ShownMachineName(false);
   if (Language <= 1) Line(1).Text = Tr("START ", "STARTE ") + "\"" + name + "\"" + CheatSuffix();
   SetText(2, "CHOOSE SLOTMACHINE", Cp1252(u8"SPIELAUTOMAT WÄHLEN"));
   SetText(3, "SETUP", "EINSTELLUNGEN");
@@ -240,8 +247,8 @@ void MachineChooser() {
   }
   BackToMainText(1);
   SetText(2, "START GAME", "SPIEL STARTEN");
-  const std::string name = SelectedMachineName(changed);
-  Line(3).OptionIndex = ByteValue(MachineIndex + 1, "machine");  // the machine read, after any left out
+  const std::string name = ShownMachineName(changed);
+  Line(3).OptionIndex = ByteValue(MachineIndex + 1, "machine");  // the machine read: left-out ones count too
   SetText(3, "MACHINE: " + name, "AUTOMAT: " + name);
   SetText(17, "CALCULATIONS OF LIKELIHOOD", "WAHRSCHEINLICHKEITSBERECHNUNGEN");
   SetText(18, "SIMULATION OF 1000 GAMES", "SIMULATION VON 1000 SPIELEN");
@@ -259,7 +266,7 @@ void MachineChooser() {
          "1040,4255,5274,6293,7312,8331,9350,10369,11388,12407,",
          "011-A0101,043-A0000,053-A0000,063-A0000,073-A0000,083-A0000,093-A0000,103-A0000,113-A0000,123-A0000,");
   Menu.ParseLineRows("3137,");
-  Menu.ParseLineActions(MachineList.size() > 1 ? "031-A0049," : "032-A0000,");
+  Menu.ParseLineActions(ReadableMachines() > 1 ? "031-A0049," : "032-A0000,");
   Line(3).OptionCount = ByteValue(static_cast<std::int64_t>(MachineList.size()), "machines");
   Line(3).WrapOptions = 1;
   DrawChooserStops();

@@ -17,8 +17,11 @@ std::string MusicFileName(int track) { return "MUSIC\\" + std::to_string(track -
 
 namespace {
 
+// Off for this session: the settings file keeps the player's mode, so that
+// the music comes back once the track is mended.
 void MusicOff(std::string_view why) {
   platform::NoteOnStderr("background music off: " + std::string(why));
+  if (MusicMode != 0) SavedMusicMode = MusicMode;
   MusicTrack = 0;
   MusicMode = 0;
 }

@@ -11,6 +11,7 @@
 #include "engine/u_music.h"
 #include "engine/u_texture.h"
 #include "platform/checked.h"
+#include "platform/line_numbers.h"
 #include "platform/numbers.h"
 #include "platform/program_end.h"
 #include "platform/random.h"
@@ -19,6 +20,7 @@
 #include "shell/u_Menu.h"
 #include "shell/u_MenuSettings.h"
 #include "shell/u_Program.h"
+#include "state/u_SaveList.h"
 #include "state/u_Variables.h"
 
 namespace shell {
@@ -49,28 +51,15 @@ std::uint8_t CountListFile(std::string_view fileName, std::uint8_t missing) {
 // A strict integer of a list file: malformed or out of range is an error.
 std::int64_t StrictValue(const TStringList& list, std::size_t line, std::string_view fileName, std::int64_t lo,
                          std::int64_t hi, bool hex = false) {
-  const std::string where(fileName);
-  if (line >= list.size()) throw platform::GameError("line missing", where, static_cast<int>(line) + 1);
-  const auto value = hex ? platform::ParseIntegerOrHex(list[line]) : platform::ParseInteger(list[line]);
-  if (!value) throw platform::GameError("not an integer: " + platform::QuoteValue(list[line]), where, static_cast<int>(line) + 1);
-  if (*value < lo || *value > hi) {
-    throw platform::GameError("value " + std::to_string(*value) + " outside " + std::to_string(lo) + ".." +
-                                  std::to_string(hi),
-                              where, static_cast<int>(line) + 1);
-  }
-  return *value;
+  return hex ? platform::IntegerOrHexOnLine(list, line, fileName, lo, hi)
+             : platform::IntegerOnLine(list, line, fileName, lo, hi);
 }
 
-// A number of a list file that is 0 when it is no number; the range still holds.
+// A number of a list file that takes a fallback when it is no number; the
+// range still holds.
 std::int64_t LenientValue(const TStringList& list, std::size_t line, std::string_view fileName, std::int64_t lo,
                           std::int64_t hi, std::int64_t notANumber) {
-  const std::string where(fileName);
-  if (line >= list.size()) throw platform::GameError("line missing", where, static_cast<int>(line) + 1);
-  const std::int64_t value = platform::ParseInteger(list[line]).value_or(notANumber);
-  if (value < lo || value > hi) {
-    throw platform::GameError("value " + std::to_string(value) + " out of range", where, static_cast<int>(line) + 1);
-  }
-  return value;
+  return platform::IntegerOrNoneOnLine(list, line, fileName, lo, hi).value_or(notANumber);
 }
 
 void ReadSplashList() {
@@ -191,6 +180,8 @@ std::string CurrentModeString() {
 void TMenu::ReadListFiles() {
   MachineList = platform::ListFiles(kMachineMask);
   if (MachineList.empty()) platform::EndProgram("no machine definitions found in Machines");
+  LeftOutMachines.clear();
+  MachineReadLast.clear();
   MachineIndex = 0;
 
   LanguageCount = CountListFile(kLangsFile, 1);
@@ -293,7 +284,7 @@ TStringList SettingsLines() {
           std::to_string(Language),
           std::to_string(ObjectDetail),
           std::to_string(TextureQuality),
-          std::to_string(MusicMode),
+          std::to_string(SavedMusicMode != 0 ? SavedMusicMode : MusicMode),
           std::to_string(MusicTrack),
           std::to_string(MusicVolume),
           SoundEffectsOn != 0 ? "1" : "0",
@@ -309,10 +300,7 @@ void TMenu::WriteSettings() {
   if (LoadProgress <= 99) return;
   // Written beside the old file and renamed over it: a failed write keeps it,
   // is reported once and ends nothing.
-  const TStringList lines = SettingsLines();
-  platform::SaveOrReport(kSettingsFile, ProductTitle, [&] {
-    engine::Encryptor.SaveList(kSettingsFile, engine::kModeScramble, lines, FileKey, false, true);
-  });
+  SaveScrambledList(kSettingsFile, SettingsLines());
 }
 
 void TMenu::SaveSettingsOnExit() { WriteSettings(); }

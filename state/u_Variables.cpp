@@ -44,6 +44,7 @@ std::uint8_t TextureQuality = 0;
 std::uint8_t PreviousTextureQuality = 0;
 std::uint8_t MusicMode = 0;
 std::uint8_t MusicTrack = 0;
+std::uint8_t SavedMusicMode = 0;
 std::uint8_t MusicVolume = 0;
 std::uint8_t SoundEffectsOn = 0;
 std::uint8_t FontIndex = 0;
@@ -51,6 +52,8 @@ std::int8_t Brightness = 0;
 std::uint8_t MachineIndex = 0;
 
 platform::TStringList MachineList;
+std::set<std::string> LeftOutMachines;
+std::string MachineReadLast;
 std::uint8_t LanguageCount = 0;
 std::uint8_t MusicTrackCount = 0;
 std::uint8_t DetailLevelCount = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/u_Encrypt.h"
@@ -137,6 +138,10 @@ extern std::uint8_t TextureQuality;
 extern std::uint8_t PreviousTextureQuality;
 extern std::uint8_t MusicMode;  // 0 off, 1 random, n >= 2 track n - 1
 extern std::uint8_t MusicTrack;  // 1-based, 0 = none
+// The player's music mode while the music is off for this session only (its
+// track could not be played): the settings file keeps it. 0 when MusicMode
+// is the player's.
+extern std::uint8_t SavedMusicMode;
 extern std::uint8_t MusicVolume;  // volume 2 x value + 2 percent
 extern std::uint8_t SoundEffectsOn;
 extern std::uint8_t FontIndex;
@@ -145,6 +150,13 @@ extern std::uint8_t MachineIndex;
 
 // Lists and counts.
 extern platform::TStringList MachineList;  // sorted names of Machines\*.txt
+// Entries of MachineList whose definitions could not be read this session.
+// They stay in the list, so that MachineIndex names the same file from one
+// start to the next; the chooser passes over them.
+extern std::set<std::string> LeftOutMachines;
+// The entry of MachineList whose definition was read last: a selection one
+// step away from it is a step of the chooser, in that direction.
+extern std::string MachineReadLast;
 extern std::uint8_t LanguageCount;
 extern std::uint8_t MusicTrackCount;
 extern std::uint8_t DetailLevelCount;

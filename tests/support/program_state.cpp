@@ -41,10 +41,12 @@ void ResetShellVariables() {
   MaxTextureWidth = MaxTextureHeight = 0;
   WidescreenFix = 0;
   Language = ObjectDetail = TextureQuality = PreviousTextureQuality = 0;
-  MusicMode = MusicTrack = MusicVolume = SoundEffectsOn = FontIndex = 0;
+  MusicMode = MusicTrack = SavedMusicMode = MusicVolume = SoundEffectsOn = FontIndex = 0;
   Brightness = 0;
   MachineIndex = 0;
   MachineList.clear();
+  LeftOutMachines.clear();
+  MachineReadLast.clear();
   LanguageCount = MusicTrackCount = DetailLevelCount = TextureQualityCount = FontCount = 0;
   SoundCount = LastMachineSound = SoundDeviceOk = 0;
   ExitSlideCount = SlideSeconds = LastSlideSeconds = HoldLastSlide = 0;

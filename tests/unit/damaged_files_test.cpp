@@ -23,6 +23,8 @@
 #include "screen/u_MenuLines.h"
 #include "shell/u_Program.h"
 #include "state/u_Variables.h"
+#include "tests/support/machine_fixtures.h"
+#include "tests/support/program_state.h"
 #include "tests/support/shell_fixtures.h"
 #include "tests/support/whole_program.h"
 
@@ -77,7 +79,7 @@ void CutDefinition(const std::string& file, std::size_t n) {
 
 // What the run does once the main menu stands.
 enum class TScript {
-  Quit,          // EXIT TO WINDOWS and YES on the main menu
+  Quit,          // EXIT TO DESKTOP and YES on the main menu
   Play,          // START on the main menu, a game, ESC to the chooser, back to the main menu, quit
   PlayTwice,     // the same with START GAME on the chooser for a second game
   ChooserStep,   // CHOOSE SLOTMACHINE, a click on the machine line, back, quit
@@ -111,7 +113,7 @@ struct TDamageCase {
   std::vector<std::string> notes;  // each stands exactly once on stderr, nothing else does
   std::size_t boxes;
   std::vector<TFileAfter> files;
-  std::size_t machinesLeft = 2;  // in the list at the exit question
+  std::size_t machinesLeft = 2;  // readable (not left out) at the exit question
   const char* machineLine = "";  // the chooser's machine line after its click
   bool newBestBalance = false;   // the games beat the lever machine's best balance of 123.45
 };
@@ -165,11 +167,11 @@ class DamagedFiles : public testsupport::WholeProgramTest, public ::testing::Wit
                          input.keys[kEscape] = 0x80;
                        }};
     const TStep release{wait(2), [this] { input.keys[kEscape] = 0; }};
-    // Back to the main menu, EXIT TO WINDOWS, YES: the exit slides, then the end.
+    // Back to the main menu, EXIT TO DESKTOP, YES: the exit slides, then the end.
     const std::vector<TStep> leave{{[] { return AtRest(mpMachineChooser); }, [] { ClickLine(1); }},
                                    {[] { return AtRest(mpMainMenu); }, [] { ClickLine(5); }},
                                    {[] { return AtRest(mpExitConfirm); }, [this] {
-                                      machinesAtClose = MachineList.size();
+                                      machinesAtClose = MachineList.size() - LeftOutMachines.size();
                                       ClickLine(2);
                                     }}};
     const TStep start{[] { return AtRest(mpMainMenu); }, [] { ClickLine(1); }};
@@ -277,6 +279,41 @@ TEST_P(DamagedFiles, TheGameGoesOnSaysWhatBrokeOnceAndLosesNothing) {
   }
 }
 
+// Two starts on one data folder: the machine chosen in the first is the one
+// the second offers and plays, past a definition that sorts before it and
+// cannot be read.
+class MachineChoice : public DamagedFiles {
+ protected:
+  // What a new process would start from, on the same data folder.
+  void StartAgain() {
+    testsupport::ResetProgramState();
+    testsupport::ResetShellState();
+    testsupport::ResetGameState();
+    platform::MessageQueue().Clear();
+    machineLine.clear();
+    waited = 0;
+  }
+};
+
+TEST_F(MachineChoice, StaysChosenAfterARestart) {
+  InDatas([] {
+    testsupport::WriteList("FIRSTINT.CFG", EarlierSettings(1));  // COMET, after AAA
+    platform::WriteFileAtomic("Machines\\AAA.txt", platform::AsBytes(Noise(3000)));
+  });
+  ASSERT_EQ(Run(TScript::ChooserStep), kExitOk) << err;  // a step left: past AAA to CROWN
+  EXPECT_EQ(machineLine.substr(0, 21), "MACHINE: CROWN JEWELS");
+
+  StartAgain();
+  onFrame = nullptr;
+  ASSERT_EQ(Run(TScript::Play), kExitOk) << err;
+  EXPECT_EQ(err, "") << "AAA is never read again: CROWN is selected by its own index";
+  InDatas([&] {
+    EXPECT_TRUE(platform::FileExists("MACHINES\\CROWN.CFG"));
+    EXPECT_FALSE(platform::FileExists("MACHINES\\COMET.CFG"));
+    EXPECT_EQ(testsupport::ReadList("FIRSTINT.CFG").at(11), "2");
+  });
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedFiles,
     ::testing::Values(
@@ -366,7 +403,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"Machines/COMET.txt", TAfter::Kept},
                      {"Machines/CROWN.CFG", TAfter::Written, 0, "0"},
                      {"Machines/COMET.CFG", TAfter::Absent},
-                     {"FIRSTINT.CFG", TAfter::Written, 11, "0"}},
+                     {"FIRSTINT.CFG", TAfter::Written, 11, "1"}},  // CROWN, played instead
                     1},
         TDamageCase{"SelectedDefinitionCutShort",
                     kComet,
@@ -377,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"quentara: Machines\\COMET.txt, line 396: missing line (the file has 395 lines); the machine is "
                      "left out"},
                     0,
-                    {{"Machines/CROWN.CFG", TAfter::Written, 0, "0"}, {"FIRSTINT.CFG", TAfter::Written, 11, "0"}},
+                    {{"Machines/CROWN.CFG", TAfter::Written, 0, "0"}, {"FIRSTINT.CFG", TAfter::Written, 11, "1"}},
                     1},
         TDamageCase{"TheChooserComesToADamagedDefinition",
                     kCrown,
@@ -388,8 +425,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {"quentara: Machines\\COMET.txt, line 396: missing line (the file has 395 lines); the machine is "
                      "left out"},
                     0,
-                    {{"FIRSTINT.CFG", TAfter::Written, 11, "0"}},
+                    {{"FIRSTINT.CFG", TAfter::Written, 11, "1"}},
                     1,
+                    "MACHINE: CROWN JEWELS"},
+        // A definition that sorts first and cannot be read: a step left from
+        // COMET passes over it to CROWN, the last, and the saved index counts
+        // it, so that the next start selects CROWN again.
+        TDamageCase{"AStepLeftPassesOverADamagedMachine",
+                    1,  // COMET, after AAA
+                    [] { platform::WriteFileAtomic("Machines\\AAA.txt", platform::AsBytes(Noise(3000))); },
+                    {},
+                    TScript::ChooserStep,
+                    kExitOk,
+                    {"quentara: Machines\\AAA.txt, line "},
+                    0,
+                    {{"Machines/AAA.txt", TAfter::Kept}, {"FIRSTINT.CFG", TAfter::Written, 11, "2"}},
+                    2,
                     "MACHINE: CROWN JEWELS"},
         TDamageCase{"TheLastMachineGoesDuringTheSession",
                     kCrown,
@@ -417,6 +468,21 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {{"FIRSTINT.CFG", TAfter::Kept}},
                     0},
+        // ---- Damaged music ----
+        // Off for this session only: the settings keep the player's mode.
+        TDamageCase{"MusicThatCannotBeLoaded",
+                    kCrown,
+                    [] {
+                      for (const char* track : {"MUSIC\\0.OGG", "MUSIC\\1.OGG"}) {
+                        platform::WriteFileAtomic(track, platform::AsBytes(Noise(4000)));
+                      }
+                    },
+                    {},
+                    TScript::Quit,
+                    kExitOk,
+                    {"quentara: background music off: MUSIC\\"},
+                    0,
+                    {{"MUSIC/0.OGG", TAfter::Kept}, {"FIRSTINT.CFG", TAfter::Written, 4, "1"}}},
         // ---- Damaged machine states ----
         TDamageCase{"CreditBeyond32Bits",
                     kCrown,
@@ -446,15 +512,47 @@ INSTANTIATE_TEST_SUITE_P(
                     {"quentara: MACHINES\\CROWN.CFG, line 1: credit out of range 0..100000000: \"2147483647\""},
                     0,
                     {{"Machines/CROWN.CFG", TAfter::Written, 0, "0"}}},
+        // The jackpot line alone falls back: the credit and the rest stay.
         TDamageCase{"JackpotAtTheTopOf32Bits",
                     kCrown,
                     [] { testsupport::WriteList("Machines\\CROWN.CFG", CrownState("700", "2147483647")); },
                     {},
                     TScript::Play,
                     kExitOk,
-                    {"quentara: MACHINES\\CROWN.CFG, line 60: jackpot out of range 0..100000000"},
+                    {"quentara: MACHINES\\CROWN.CFG, line 60: jackpot out of range 0..100000000: \"2147483647\"; 0 "
+                     "used"},
                     0,
-                    {{"Machines/CROWN.CFG", TAfter::Written, 59, "10000"}}},
+                    {{"Machines/CROWN.CFG", TAfter::Written, 0, "700"},
+                     {"Machines/CROWN.CFG", TAfter::Written, 59, "0"}}},
+        TDamageCase{"BetLevelBeyondAByte",
+                    kComet,
+                    [] {
+                      TStringList state = CrownState("900");
+                      state[2] = "T";     // series lamp 0
+                      state[55] = "-4000";  // yaw
+                      state[58] = "300";
+                      testsupport::WriteList("Machines\\COMET.CFG", state);
+                    },
+                    {},
+                    TScript::Play,
+                    kExitOk,
+                    {"quentara: MACHINES\\COMET.CFG, line 59: bet level out of range 0..255: \"300\"; bet level 1 "
+                     "used"},
+                    0,
+                    {{"Machines/COMET.CFG", TAfter::Written, 0, "900"},
+                     {"Machines/COMET.CFG", TAfter::Written, 2, "T"},
+                     {"Machines/COMET.CFG", TAfter::Written, 55, "-4000"},
+                     {"Machines/COMET.CFG", TAfter::Written, 58, "1"}}},
+        TDamageCase{"BestBalanceBeyondTheMoneyLimit",
+                    kCrown,
+                    [] { testsupport::WriteList("Machines\\CROWN.SHI", {"-2147483648", "1.1.2026"}); },
+                    {},
+                    TScript::Play,
+                    kExitOk,
+                    {"quentara: MACHINES\\CROWN.SHI, line 1: best balance out of range -100000000..100000000: "
+                     "\"-2147483648\"; the hiscore starts from nothing"},
+                    0,
+                    {{"Machines/CROWN.SHI", TAfter::Kept}}},
         TDamageCase{"CompetitionHiscoreOutOfRange",
                     kComet,
                     [] { testsupport::WriteList("Machines\\COMET.HI", {"1", "0", "70000", "1.1.2026"}); },
@@ -471,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     TScript::PlayTwice,
                     kExitOk,
-                    {"quentara: MACHINES\\COMET.cht, line 1: credit is no number: \"lots\"; the game goes on without "
+                    {"quentara: MACHINES\\COMET.cht, line 1: credit is not a whole number: \"lots\"; the game goes on without "
                      "the cheat list"},
                     0,
                     {{"Machines/COMET.cht", TAfter::Kept}, {"Machines/COMET.CFG", TAfter::Written, 0, "0"}}}),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,16 @@ class MachineFiles : public ::testing::Test {
     base_ = std::string(fixture).substr(0, std::string(fixture).size() - 4);
   }
   std::string Path(const char* extension) const { return "MACHINES\\" + base_ + extension; }
+  // Loads a state file of these lines as two preparations in a row would
+  // (the credit 1 before); what stands on stderr.
+  std::string LoadStateTwice(const platform::TStringList& lines) {
+    WriteScrambledLines(Path(".CFG"), lines);
+    MachineState.Credit = 1;
+    testing::internal::CaptureStderr();
+    MainGame.LoadSaveMachineState(true);
+    MainGame.LoadSaveMachineState(true);  // the next preparation finds the same damage
+    return testing::internal::GetCapturedStderr();
+  }
   void TearDown() override { testsupport::ResetGameState(); }
 
   testsupport::TempDir dir_;
@@ -177,18 +188,14 @@ TEST_F(MachineFiles, DamagedStateIsNotedOnceAndIgnored) {
     const char* text;
     const char* message;
   } cases[] = {{-1, "", "60 are needed"},
-               {0, "12a", "credit is no number"},
+               {0, "12a", "credit is not a whole number"},
                // Numbers the game cannot add coins and wins to are out of range, not "no number".
                {0, "4294967295", "credit out of range 0..100000000: \"4294967295\""},
                {0, "2147483647", "credit out of range 0..100000000"},
                {0, "100000001", "credit out of range"},
                {0, "-5000", "credit out of range 0..100000000: \"-5000\""},
-               {59, "2147483647", "jackpot out of range 0..100000000"},
-               {59, "-1", "jackpot out of range"},
                {1, "70000", "special games out of range"},
-               {1, "", "special games is no number"},
-               {58, "256", "bet level out of range"},
-               {58, "-1", "bet level out of range"}};
+               {1, "", "special games is not a whole number"}};
   for (const auto& c : cases) {
     auto lines = good;
     if (c.line < 0) {
@@ -196,12 +203,7 @@ TEST_F(MachineFiles, DamagedStateIsNotedOnceAndIgnored) {
     } else {
       lines[static_cast<std::size_t>(c.line)] = c.text;
     }
-    WriteScrambledLines(Path(".CFG"), lines);
-    MachineState.Credit = 1;
-    testing::internal::CaptureStderr();
-    MainGame.LoadSaveMachineState(true);
-    MainGame.LoadSaveMachineState(true);  // the next preparation finds the same damage
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = LoadStateTwice(lines);
     EXPECT_EQ(MachineState.Credit, 0) << c.message;
     EXPECT_EQ(MachineState.JackpotCurrent, MachineState.JackpotStart) << c.message;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -209,6 +211,52 @@ TEST_F(MachineFiles, DamagedStateIsNotedOnceAndIgnored) {
               std::string::npos)
         << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+
+TEST_F(MachineFiles, ALineOutOfRangeFallsBackOnItsOwn) {
+  Select("DISCTEST.txt");
+  MachineState.Credit = 4560;
+  MachineState.SeriesLampLit[3] = 1;
+  CameraOrbit.OrbitDistance = 200;
+  CameraOrbit.OrbitYaw = 5;
+  CameraOrbit.OrbitPitch = 6;
+  CameraOrbit.OrbitThird = 7;
+  MachineState.BetLevel = 3;
+  MachineState.JackpotCurrent = 900;
+  MainGame.LoadSaveMachineState(false);
+  const auto good = ReadScrambledLines(Path(".CFG"));
+  const auto longest = static_cast<std::int32_t>(std::lround(CameraOrbit.DistanceMax * 1000));
+  const auto shortest = static_cast<std::int32_t>(std::lround(CameraOrbit.DistanceMin * 1000));
+  struct {
+    std::size_t line;
+    const char* text;
+    const char* message;  // the note, from the line's number on
+  } cases[] = {{54, "2147483648", "55: camera distance out of range -2147483648..2147483647: \"2147483648\"; the "
+                                     "largest distance used"},
+               {55, "-2147483649", "56: camera yaw out of range -2147483648..2147483647: \"-2147483649\"; 0 used"},
+               {56, "99999999999", "57: camera pitch out of range -2147483648..2147483647: \"99999999999\"; 0 used"},
+               {57, "2147483648", "58: third camera angle out of range -2147483648..2147483647: \"2147483648\"; 0 "
+                                  "used"},
+               {58, "256", "59: bet level out of range 0..255: \"256\"; bet level 1 used"},
+               {58, "-1", "59: bet level out of range 0..255: \"-1\"; bet level 1 used"},
+               {59, "2147483647", "60: jackpot out of range 0..100000000: \"2147483647\"; 0 used"},
+               {59, "-1", "60: jackpot out of range 0..100000000: \"-1\"; 0 used"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    auto lines = good;
+    lines[c.line] = c.text;
+    const std::string err = LoadStateTwice(lines);
+    EXPECT_EQ(err, "quentara: MACHINES\\DISCTEST.CFG, line " + std::string(c.message) + "\n");
+    // The rest of the file is kept, the damaged line takes its fallback.
+    EXPECT_EQ(MachineState.Credit, 4560);
+    EXPECT_EQ(MachineState.SeriesLampLit[3], 1);
+    EXPECT_EQ(CameraOrbit.SavedDistance, c.line == 54 ? longest : std::clamp(200000, shortest, longest));
+    EXPECT_EQ(CameraOrbit.SavedYaw, c.line == 55 ? 0 : 5000);
+    EXPECT_EQ(CameraOrbit.SavedPitch, c.line == 56 ? 0 : 6000);
+    EXPECT_EQ(CameraOrbit.SavedThird, c.line == 57 ? 0 : 7000);
+    EXPECT_EQ(MachineState.BetLevel, c.line == 58 ? 1 : 3);
+    EXPECT_EQ(MachineState.JackpotCurrent, c.line == 59 ? 0 : 900);
   }
   // The edges of the range load.
   for (const char* credit : {"0", "100000000"}) {

@@ -390,8 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                           const std::string raw = "\x1b]0;" + std::string(200, 'x');
                           testsupport::WriteList("FONTS\\CONDENSED.OFS", {"0", "0", "0", "0", "0", "100", "30", raw});
                         },
-                        {"quentara: font set 2 not loaded, the first set used: \"FONTS\\CONDENSED.OFS\", line 8: not a "
-                         "number: \"\\x1B]0;xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"\n"},
+                        {"quentara: font set 2 not loaded, the first set used: \"FONTS\\CONDENSED.OFS\", line 8: value is "
+                         "not a whole number: \"\\x1B]0;xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\"\n"},
                         {{9, "0"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -336,9 +336,9 @@ TEST_F(LoadFontSetTest, UnusableSetsKeepThePreviousOneAndSayWhichFileFailed) {
       {0, true, "FONTS.TXT, line 1: no font set name"},
       {2, true, "\"FONTS\\FEW.OFS\": the glyph edges do not fit the font page"},
       {3, false, "\"FONTS\\BROKEN.R7P\" cannot be read as a picture"},
-      {4, true, "\"FONTS\\DAMAGED.OFS\", line 8: not a number: \"\\x01\\x02\\xFF7777777777777777777777777777777777777...\""},
+      {4, true, "\"FONTS\\DAMAGED.OFS\", line 8: value is not a whole number: \"\\x01\\x02\\xFF7777777777777777777777777777777777777...\""},
       {5, true, "\"FONTS\\NOPAGE.R7P\" is missing"},
-      {6, true, "\"FONTS\\SHORT.OFS\", line 13: the metrics file ends too early"},
+      {6, true, "\"FONTS\\SHORT.OFS\", line 13: missing line (the file has 12 lines)"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.problem);

@@ -11,6 +11,8 @@
 #include "platform/recording_audio.h"
 #include "shell/u_Menu.h"
 #include "shell/u_MenuMusic.h"
+#include "shell/u_MenuSettings.h"
+#include "shell/u_MenuText.h"
 #include "state/u_Variables.h"
 #include "tests/support/engine_fakes.h"
 #include "tests/support/play_harness.h"
@@ -142,7 +144,24 @@ TEST_F(Music, ATrackThatCannotBeLoadedSwitchesTheMusicOffAtOnce) {
     EXPECT_EQ(MusicTrack, 0);
     EXPECT_EQ(MusicMode, 0);
     EXPECT_EQ(clock.slept, 0);
+    // Off for this session only: the settings keep the player's mode.
+    EXPECT_EQ(SettingsLines().at(4), std::to_string(r.mode));
   }
+}
+
+TEST_F(Music, AfterATrackFailedThePlayersNextChoiceIsSaved) {
+  engine::SaveScrambledFile("MUSIC\\0.OGG", platform::AsBytes("not a vorbis stream"));
+  MusicMode = 2;
+  ::testing::internal::CaptureStderr();
+  Menu.PlayMusicTrack(MusicMode);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(SettingsLines().at(4), "2");
+  CurrentPage = mpSound;
+  MenuText.ApplyLineChoice(4);  // on
+  EXPECT_EQ(SettingsLines().at(4), "2");
+  MenuText.ApplyLineChoice(4);  // off
+  EXPECT_EQ(MusicMode, 0);
+  EXPECT_EQ(SettingsLines().at(4), "0");
 }
 
 TEST_F(Music, ATrackThatNeverStartsIsSwitchedOffAfterFiveSeconds) {
@@ -155,6 +174,7 @@ TEST_F(Music, ATrackThatNeverStartsIsSwitchedOffAfterFiveSeconds) {
   EXPECT_EQ(MusicMode, 0);
   EXPECT_GE(clock.slept, kMusicStartWaitMs);
   EXPECT_LT(clock.slept, kMusicStartWaitMs + 2 * kMusicWaitStepMs);
+  EXPECT_EQ(SettingsLines().at(4), "2");
   // Off for the rest of the run: the watcher leaves it alone.
   const auto slept = clock.slept;
   Menu.MusicTick();

@@ -453,15 +453,15 @@ TEST_F(Lists, CursorHotSpotAndColour) {
       {{"4", "-3", "4294967295"}, 4, -3, 0xFFFFFFFFu, nullptr},
       {{"0", "0", "$FFE0B060"}, 0, 0, 0xFFE0B060u, nullptr},
       {{"-128", "127", "$cc000000"}, -128, 127, 0xCC000000u, nullptr},
-      {{"128", "0", "0"}, 0, 0, 0, "CURSOR.TXT, line 1: value 128 outside -128..127"},
-      {{"0", "0", "$100000000"}, 0, 0, 0, "CURSOR.TXT, line 3: value 4294967296 outside 0..4294967295"},
-      {{"0", "0", "-1"}, 0, 0, 0, "CURSOR.TXT, line 3: value -1 outside"},
-      {{"0", "0", "$"}, 0, 0, 0, "CURSOR.TXT, line 3: not an integer: \"$\""},
-      {{"1.5", "0", "0"}, 0, 0, 0, "CURSOR.TXT, line 1: not an integer: \"1.5\""},
-      {{"0", "0"}, 0, 0, 0, "CURSOR.TXT, line 3: line missing"},
+      {{"128", "0", "0"}, 0, 0, 0, "CURSOR.TXT, line 1: value out of range -128..127: \"128\""},
+      {{"0", "0", "$100000000"}, 0, 0, 0, "CURSOR.TXT, line 3: value out of range 0..4294967295: \"$100000000\""},
+      {{"0", "0", "-1"}, 0, 0, 0, "CURSOR.TXT, line 3: value out of range 0..4294967295: \"-1\""},
+      {{"0", "0", "$"}, 0, 0, 0, "CURSOR.TXT, line 3: value is not a whole number: \"$\""},
+      {{"1.5", "0", "0"}, 0, 0, 0, "CURSOR.TXT, line 1: value is not a whole number: \"1.5\""},
+      {{"0", "0"}, 0, 0, 0, "CURSOR.TXT, line 3: missing line (the file has 2 lines)"},
       // Raw bytes of a damaged file are shown escaped and cut short.
       {{"0", "\x1b[2J\x07" + std::string(300, 'A'), "0"}, 0, 0, 0,
-       "CURSOR.TXT, line 2: not an integer: \"\\x1B[2J\\x07AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...\""},
+       "CURSOR.TXT, line 2: value is not a whole number: \"\\x1B[2J\\x07AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA...\""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.lines[0] + " " + r.lines[1] + (r.lines.size() > 2 ? " " + r.lines[2] : ""));
@@ -492,10 +492,10 @@ TEST_F(Lists, ReferenceSize) {
       {std::vector<std::string>{"1024", "768"}, 1024, 768, nullptr},
       {std::vector<std::string>{"0", "600"}, 800, 600, nullptr},
       {std::vector<std::string>{"640", "0"}, 800, 600, nullptr},
-      {std::vector<std::string>{"65536", "600"}, 0, 0, "DEFRESO.TXT, line 1: value 65536 outside 0..65535"},
-      {std::vector<std::string>{"800"}, 0, 0, "DEFRESO.TXT, line 2: line missing"},
+      {std::vector<std::string>{"65536", "600"}, 0, 0, "DEFRESO.TXT, line 1: value out of range 0..65535: \"65536\""},
+      {std::vector<std::string>{"800"}, 0, 0, "DEFRESO.TXT, line 2: missing line (the file has 1 lines)"},
       {std::vector<std::string>{"800", std::string("6\0\x01", 3)}, 0, 0,
-       "DEFRESO.TXT, line 2: not an integer: \"6\\x00\\x01\""},
+       "DEFRESO.TXT, line 2: value is not a whole number: \"6\\x00\\x01\""},
   };
   for (const Row& r : rows) {
     std::filesystem::remove("DEFRESO.TXT");

@@ -128,7 +128,7 @@ TEST_F(Startup, EnvironmentTable) {
       {"file list incomplete", none, {"2", "A.TXT", "C.TXT"}, true, kTextFilesMissing, platform::MB_ICONERROR,
        End::AtOnce, "C.TXT"},
       {"count not a number", none, {"two", "A.TXT", "SUB\\B.TXT"}, true, kTextFilesMissing, platform::MB_ICONERROR,
-       End::AtOnce, "counts 999999"},
+       End::AtOnce, "FILELIST.TXT's file count is no number: \"two\"; it lists 2"},
       {"count at the 64-bit top", none, {"9223372036854775807", "A.TXT", "SUB\\B.TXT"}, true, kTextFilesMissing,
        platform::MB_ICONERROR, End::AtOnce, "counts 9223372036854775807 files but lists 2"},
       {"count at the 64-bit bottom", none, {"-9223372036854775808", "A.TXT", "SUB\\B.TXT"}, true,
