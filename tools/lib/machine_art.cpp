@@ -179,6 +179,20 @@ Size MipMargin(const Machine& m) {
   return {texels / tx, texels / ty};
 }
 
+Rect LeverReelBox(const Machine& m) {
+  const game::TMachineState& d = m.def;
+  Rect box = kLeverReelWindow;
+  for (int k = 0; k < std::clamp<int>(d.LeverReelCount, 3, 5); ++k) {
+    box.x0 = std::min(box.x0, d.ReelX[k] - kReelWidth / 2);
+    box.x1 = std::max(box.x1, d.ReelX[k] + kReelWidth / 2);
+    box.y0 = std::min(box.y0, d.ReelY[k] - kReelRadius);
+    box.y1 = std::max(box.y1, d.ReelY[k] + kReelRadius);
+  }
+  // A unit of room round the reels, inside the cabinet's glass opening.
+  return {std::max(kLeverGlass.x0, box.x0 - 1), std::max(kLeverGlass.y0, box.y0 - 1), std::min(kLeverGlass.x1, box.x1 + 1),
+          std::min(kLeverGlass.y1, box.y1 + 1)};
+}
+
 std::vector<GlassWindow> GlassWindows(const Machine& m) { return m.lever() ? LeverWindows(m) : DiscWindows(m); }
 
 }  // namespace tools::art

@@ -97,6 +97,10 @@ struct GlassWindow {
   bool plate = false;
   float plateZ = 0;  // machine-space depth of the plate
 };
+// The box behind the lever machine's reel window, from the glass to the back
+// panel: it holds the whole reels, so that through the window they curve
+// away behind its edges at every camera angle instead of meeting its walls.
+Rect LeverReelBox(const Machine& m);
 // The margin in model units (x and y) that the glass's mip levels spread
 // its print into a window.
 Size MipMargin(const Machine& m);
