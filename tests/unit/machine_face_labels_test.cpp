@@ -4,6 +4,7 @@
 // on the glass are the definitions' own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -169,11 +170,40 @@ TEST_F(MachineFaceLabels, BothMachinesLabelTheirRiskButtonsAlike) {
   EXPECT_NEAR(b / a, 1.0, 0.08) << "ink width over height: lever " << a << ", disc " << b;
 }
 
-// The pays on the glass: the shipped definitions' figures, and a changed
-// win table changes them.
+// What the game pays a lever machine's symbol, by its own evaluation: the
+// least a single one on the first reel wins when that always pays, else a
+// full line of it ("" for nothing).
+std::string LeverFigure(const game::TMachineState& d, int s) {
+  auto pay = [&](int b, int c) {
+    game::TSpinSymbols y;
+    y.A = static_cast<std::uint8_t>(s);
+    y.B = static_cast<std::uint8_t>(b);
+    y.C = static_cast<std::uint8_t>(c);
+    return static_cast<int>(game::RateLines(d, y).W1);
+  };
+  int least = 1000;
+  for (int b = 1; b <= 9; ++b)
+    for (int c = 1; c <= 9; ++c) least = std::min(least, pay(b, c));
+  const int figure = least > 0 ? least : pay(s, s);
+  return figure == game::kJackpotCode ? "JACKPOT" : figure == 0 ? "" : std::to_string(figure);
+}
+
+void ExpectTheGamesPays(const tools::art::Machine& m) {
+  const auto pays = tools::art::GlassPays(m);
+  for (int s = 1; s <= 9; ++s) {
+    std::string shown;
+    for (const auto& p : pays)
+      if (p.symbol == s) shown = p.figure;
+    EXPECT_EQ(shown, LeverFigure(m.def, s)) << "symbol " << s;
+  }
+}
+
+// The pays on the glass: the shipped definitions' figures, what the game's
+// evaluation pays, and a changed win table changes them.
 TEST_F(MachineFaceLabels, GlassPaysComeFromTheDefinition) {
   using Pays = std::vector<tools::art::GlassPay>;
   auto lever = Load("CROWN");
+  ExpectTheGamesPays(lever);
   EXPECT_EQ(tools::art::GlassPays(lever), (Pays{{1, "2"}, {2, "8"}, {3, "12"}, {4, "16"}, {5, "20"}, {6, "30"}, {7, "60"},
                                                {8, "120"}, {9, "JACKPOT"}}));
   auto disc = Load("COMET");
@@ -190,6 +220,7 @@ TEST_F(MachineFaceLabels, GlassPaysComeFromTheDefinition) {
   }
   EXPECT_EQ(tools::art::GlassPays(lever), (Pays{{1, "3"}, {2, "8"}, {4, "16"}, {5, "25"}, {6, "30"}, {7, "60"},
                                                {8, "JACKPOT"}, {9, "JACKPOT"}}));
+  ExpectTheGamesPays(lever);
   disc.def.SpecialCodePays[99] = 95;
   EXPECT_EQ(tools::art::GlassPays(disc).back(), (tools::art::GlassPay{99, "9.50"}));
 }
