@@ -731,11 +731,13 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
       const bool left = i < 5;
       const int col = left ? i % 3 : (i - 5) % 2, row = left ? i / 3 : (i - 5) / 2;
       const float wx = left ? -52 + 13.0f * static_cast<float>(col) : 15 + 15.0f * static_cast<float>(col);
-      const float wy = 60 - 6.5f * static_cast<float>(row);
+      const float wy = 59.2f - 6.5f * static_cast<float>(row);  // clear of the pinstripes above
       const float sz = g.Sy() * 5.2f;
       const auto& pay = pays[static_cast<std::size_t>(i)];
       Stamp(img, SymbolImage(k, LeverSymbol(pay.symbol), 64), g.X(wx), g.Y(wy) - sz / 2, sz, sz);
-      Label(img, k.faces.condensed, pay.figure, g.Sy() * 3.4f, g.X(wx) + sz * 1.05f, g.Y(wy), Hex(0xFFF0C0), 1e9f, 0, true);
+      // A figure stays inside the gold pinstripes round the glass.
+      const float x = g.X(wx) + sz * 1.05f, room = g.X(g.world.x1 - 4) - x;
+      Label(img, k.faces.condensed, pay.figure, g.Sy() * 3.4f, x, g.Y(wy), Hex(0xFFF0C0), room, 0, true);
     }
     Label(img, k.faces.serif, "CROWN", g.Sy() * 4.6f, g.X(-41), g.Y(-21), Hex(0xFFD040), 1e9f, 3);
     Label(img, k.faces.serif, "JEWELS", g.Sy() * 4.6f, g.X(41), g.Y(-21), Hex(0xFFD040), 1e9f, 3);
