@@ -1,8 +1,9 @@
 // Every menu page as the player sees it (under Xvfb): built by the page
 // builder in both languages and both shipped font sets over its shipped
-// picture, with the page's longest hint shown. Each drawn line must lie on
-// screen, inside a dark panel of its picture, and clear of every other line
-// and hint. Screenshots go into the build tree.
+// picture, with the page's longest hint shown. Each drawn line and each
+// line's hint rows must lie on screen, inside one dark panel or the hint band
+// of its picture with a margin, and clear of every other line; the panels
+// of a picture stay apart. Screenshots go into the build tree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,50 +153,81 @@ class MenuPagesDisplay : public ::testing::Test {
     return box;
   }
 
-  // The page as the player sees it, then each line and hint alone: what it
-  // inks must lie on screen, inside a panel of the picture (the hints in
-  // the hint band) and clear of everything else drawn.
+  // What one line alone inks over the bare background.
+  std::optional<Box> LineInk(const Pixels& bare, const screen::TLines& lines, int b) {
+    for (int o = 1; o <= 25; ++o) MenuLines[o].Style = o == b ? lines[o].Style : 0;
+    HintPanel.HintGlow = 0;
+    return Ink(bare, Render([] { shell::Menu.DrawLines(); }), "line " + std::to_string(b) + " \"" + lines[b].Text + "\"");
+  }
+  // What hint slot s of the panel as it stands inks alone.
+  std::optional<Box> HintInk(const Pixels& bare, int s, const std::string& of) {
+    const screen::THint hint = HintPanel;
+    for (int o = 1; o <= 3; ++o) {
+      if (o != s) HintPanel.Length[o] = 0;
+    }
+    HintPanel.HintGlow = 255;
+    auto box = Ink(bare, Render([] { shell::Menu.DrawHintPanel(); }),
+                   "hint " + std::to_string(s) + " of " + of + " \"" + hint.Text[s] + "\"");
+    HintPanel = hint;
+    return box;
+  }
+
+  // The page as the player sees it, then each line and each line's hints
+  // alone: what they ink must lie on screen, wholly inside one panel or the
+  // hint band the picture was painted with, a margin clear of its edges,
+  // and clear of every other line; no two of those panels touch.
   void ShootAndCheck(const std::string& name, std::string_view picture) {
     screen::TEffects effects;
     effects.Start(picture, screen::trImmediate, 0, 0, true);
     ASSERT_EQ(screen::BackgroundName, picture);
-    const tools::TPicturePanels* panels = tools::FindPanels(picture);
-    ASSERT_NE(panels, nullptr) << picture;
+    const tools::TPicturePanels* painted = tools::FindPanels(picture);
+    ASSERT_NE(painted, nullptr) << picture;
+    std::vector<tools::TPanel> panels(painted->Panels().begin(), painted->Panels().end());
+    if (!painted->band.Empty()) panels.push_back({painted->band});
+    constexpr int kMargin = 3, kGap = 4;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+      for (std::size_t j = i + 1; j < panels.size(); ++j) {
+        EXPECT_FALSE(panels[i].Near(panels[j], kGap)) << name << ": panels " << i << " and " << j << " of " << picture
+                                                     << " come within " << kGap << " pixels";
+      }
+    }
+    auto expectInside = [&](const Box& box) {
+      bool inside = false;
+      for (const tools::TPanel& p : panels) inside = inside || p.Holds(box.x0, box.y0, box.x1, box.y1, kMargin);
+      EXPECT_TRUE(inside) << name << ": " << box.what << " inks " << box.x0 << "," << box.y0 << ".." << box.x1 << ","
+                          << box.y1 << ", not " << kMargin << " pixels inside one panel or band of " << picture;
+    };
     Render([] {
       shell::Menu.DrawLines();
       shell::Menu.DrawHintPanel();
     }, name);
     const Pixels bare = Render([] {});
     const screen::TLines lines = MenuLines;
-    const screen::THint hint = HintPanel;
+    const screen::THint shown = HintPanel;
     std::vector<Box> boxes;
     for (int b = 1; b <= 25; ++b) {
       if (lines[b].Style == 0) continue;
-      for (int o = 1; o <= 25; ++o) MenuLines[o].Style = o == b ? lines[o].Style : 0;
-      HintPanel.HintGlow = 0;
-      const auto box = Ink(bare, Render([] { shell::Menu.DrawLines(); }),
-                           "line " + std::to_string(b) + " \"" + lines[b].Text + "\"");
+      const auto box = LineInk(bare, lines, b);
       if (!box) continue;
-      bool inside = false;
-      for (const tools::TPanelRect& p : panels->Panels()) inside = inside || p.Holds(box->x0, box->y0, box->x1, box->y1);
-      EXPECT_TRUE(inside) << name << ": " << box->what << " inks " << box->x0 << "," << box->y0 << ".." << box->x1
-                          << "," << box->y1 << " outside the panels of " << picture;
+      expectInside(*box);
       boxes.push_back(*box);
     }
     MenuLines = lines;
-    for (int s = 1; s <= 3 && hint.HintGlow > 0; ++s) {
-      HintPanel = hint;
-      for (int o = 1; o <= 3; ++o) {
-        if (o != s) HintPanel.Length[o] = 0;
+    // Every line's hint rows, as hovering it shows them.
+    for (int b = 1; b <= 25; ++b) {
+      if (lines[b].Style == 0 || lines[b].HasHint == 0) continue;
+      Hover(b);
+      Hover(b);
+      for (int s = 1; s <= 3; ++s) {
+        if (HintPanel.Length[s] == 0) continue;
+        const auto box = HintInk(bare, s, "line " + std::to_string(b));
+        if (!box) continue;
+        expectInside(*box);
+        for (const Box& line : boxes) EXPECT_FALSE(box->Overlaps(line)) << name << ": " << box->what << " overlaps " << line.what;
       }
-      const auto box = Ink(bare, Render([] { shell::Menu.DrawHintPanel(); }),
-                           "hint " + std::to_string(s) + " \"" + hint.Text[s] + "\"");
-      if (!box) continue;
-      EXPECT_TRUE(tools::kHintBand.Holds(box->x0, box->y0, box->x1, box->y1))
-          << name << ": " << box->what << " inks " << box->x0 << "," << box->y0 << ".." << box->x1 << "," << box->y1;
-      boxes.push_back(*box);
     }
-    HintPanel = hint;
+    MenuLines = lines;
+    HintPanel = shown;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
       for (std::size_t j = i + 1; j < boxes.size(); ++j) {
         EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << name << ": " << boxes[i].what << " overlaps " << boxes[j].what;

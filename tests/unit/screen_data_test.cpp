@@ -181,10 +181,13 @@ TEST_F(ShippedData, PicturesOfTheMenusAndSlides) {
 // The hint panel's three rows run over the bottom band of every page
 // picture: the gold frame round the picture leaves them clear.
 TEST_F(ShippedData, ThePageFrameLeavesTheHintRowsClear) {
-  const tools::TPanelRect& band = tools::kHintBand;
   for (const char* name : {"DEFAULT", "G-1", "G-2", "G-99", "LANGUAGE"}) {
     const auto p = Decode("GRAPHICS\\" + std::string(name) + ".R7G");
     ASSERT_TRUE(p) << name;
+    const tools::TPicturePanels* panels = tools::FindPanels(std::string(name) + ".R7G");
+    ASSERT_NE(panels, nullptr) << name;
+    const tools::TPanelRect band = panels->Bottom();
+    ASSERT_FALSE(band.Empty()) << name;
     int gold = 0;
     // Inside the band, clear of its own fine edge and rounded corners.
     for (int ry = band.y0 + 4; ry <= band.y1 - 4; ++ry)

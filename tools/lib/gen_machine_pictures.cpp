@@ -121,9 +121,15 @@ void LampTile(Image& img, const Box& b, Rgba colour, bool lit, bool round, float
                   return Mix(Scaled(colour, 0.22f), Scaled(colour, 0.07f), std::clamp(d, 0.0f, 1.0f));
                 },
                 b.x0, b.y0, b.x1, b.y1);
-  // A highlight on the glass.
-  img.FillShape([&](float x, float y) { return SdCircle(x, y, cx - hw * 0.3f, cy - hh * 0.35f, r * 0.22f); },
-                Const(Hex(0xFFFFFF, lit ? 0.35f : 0.12f)), b.x0, b.y0, b.x1, b.y1);
+  // A highlight on the glass: a thin streak along the face's top edge, fading
+  // toward the right, clear of the label in the middle.
+  const float streak = r * 0.1f;
+  img.FillShape([&](float x, float y) { return std::max(sd(x, y, r * 0.12f + r * 0.03f), -sd(x, y - streak, r * 0.12f)); },
+                [&](float x, float) {
+                  const float fade = std::clamp(1.2f - (x - (cx - hw)) / hw, 0.0f, 1.0f);
+                  return Hex(0xFFFFFF, (lit ? 0.4f : 0.16f) * fade);
+                },
+                b.x0, b.y0, b.x1, b.y1);
 }
 
 // ---------------------------------------------------------------- symbols
@@ -544,7 +550,7 @@ Image DiscLights(const Kit& k, const Machine& m) {
   for (const Region& r : atlas::kDiscLights) {
     const std::string_view n = r.name;
     if (n.starts_with("stop")) ButtonTile(img, k, r, Hex(0xFFD020), r.lit, "STOP");
-    if (n.starts_with("risk")) ButtonTile(img, k, r, Hex(0xFF3030), r.lit, "RISIKO");
+    if (n.starts_with("risk")) ButtonTile(img, k, r, Hex(0xFF3030), r.lit, "RISK");
     if (n.starts_with("light run")) ButtonTile(img, k, r, Hex(0x30C0FF), r.lit, "LIGHT");
   }
   for (int i = 0; i < std::min<int>(m.def.SpecialLampsInUse, 21); ++i)
@@ -565,11 +571,6 @@ Image DiscLights(const Kit& k, const Machine& m) {
 
 // ---------------------------------------------------------------- RLICHTER and the light run
 
-std::string Money(std::int32_t cents) {
-  const std::string c = "00" + std::to_string(cents % 100);
-  return std::to_string(cents / 100) + "." + c.substr(c.size() - 2);
-}
-
 void LadderLamps(Image& img, const Kit& k, const Machine& m, const std::array<float, 7>& w, int count, bool values) {
   const int half = count / 2;
   for (int i = 0; i < count; ++i)
@@ -579,7 +580,7 @@ void LadderLamps(Image& img, const Kit& k, const Machine& m, const std::array<fl
       LampTile(img, b, second ? Hex(0xFF5020) : Hex(0xFFC020), lit, false, 0.08f);
       if (!values) continue;
       const std::int32_t v = m.def.RiskLadder[i];
-      const std::string text = m.lever() ? std::to_string(v) + "x" : (v >= 1000 ? std::to_string(v / 1000) + " S" : Money(v));
+      const std::string text = m.lever() ? std::to_string(v) + "x" : (v >= 1000 ? std::to_string(v / 1000) + " S" : art::Dollars(v));
       Label(img, k.faces.sans, text, b.h() * 0.5f, b.cx(), b.cy(), lit ? Hex(0x301000) : Hex(0x8A6A40), b.w() * 0.8f);
     }
 }
@@ -725,17 +726,18 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
     Label(img, k.faces.sans, "RISK", text, g.X(d.LadderLampX[d.LadderStepCount - 1]), g.Y(d.LadderLampY[d.LadderStepCount - 1] + 7), Hex(0xFFE080));
     Label(img, k.faces.sans, "NUDGE", text * 0.8f, g.X(0), g.Y(m.nudge.NudgeLampY[1] + 5), Hex(0xFFE080));
     // Pays in the top band, either side of the jackpot display.
-    const std::pair<Sym, const char*> pays[] = {{Sym::Cherry, "2"}, {Sym::Lemon, "8"}, {Sym::Orange, "12"}, {Sym::Plum, "16"},
-                                                {Sym::Bell, "20"},  {Sym::Bar, "30"},  {Sym::Seven, "60"},  {Sym::Star, "120"},
-                                                {Sym::Crown, "JACKPOT"}};
-    for (int i = 0; i < 9; ++i) {
+    const auto pays = art::GlassPays(m);
+    for (int i = 0; i < std::min<int>(9, static_cast<int>(pays.size())); ++i) {
       const bool left = i < 5;
       const int col = left ? i % 3 : (i - 5) % 2, row = left ? i / 3 : (i - 5) / 2;
       const float wx = left ? -52 + 13.0f * static_cast<float>(col) : 15 + 15.0f * static_cast<float>(col);
-      const float wy = 60 - 6.5f * static_cast<float>(row);
+      const float wy = 59.2f - 6.5f * static_cast<float>(row);  // clear of the pinstripes above
       const float sz = g.Sy() * 5.2f;
-      Stamp(img, SymbolImage(k, pays[i].first, 64), g.X(wx), g.Y(wy) - sz / 2, sz, sz);
-      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3.4f, g.X(wx) + sz * 1.05f, g.Y(wy), Hex(0xFFF0C0), 1e9f, 0, true);
+      const auto& pay = pays[static_cast<std::size_t>(i)];
+      Stamp(img, SymbolImage(k, LeverSymbol(pay.symbol), 64), g.X(wx), g.Y(wy) - sz / 2, sz, sz);
+      // A figure stays inside the gold pinstripes round the glass.
+      const float x = g.X(wx) + sz * 1.05f, room = g.X(g.world.x1 - 4) - x;
+      Label(img, k.faces.condensed, pay.figure, g.Sy() * 3.4f, x, g.Y(wy), Hex(0xFFF0C0), room, 0, true);
     }
     Label(img, k.faces.serif, "CROWN", g.Sy() * 4.6f, g.X(-41), g.Y(-21), Hex(0xFFD040), 1e9f, 3);
     Label(img, k.faces.serif, "JEWELS", g.Sy() * 4.6f, g.X(41), g.Y(-21), Hex(0xFFD040), 1e9f, 3);
@@ -766,13 +768,13 @@ void PaintGlass(Image& img, const Kit& k, const Machine& m, const GlassMap& g) {
       Label(img, k.faces.sans, "$", hh * 1.6f, g.X(d.DisplayX[2] - step * 0.9f), cy, Hex(0xFFE080), 1e9f, 2);
     }
     Label(img, k.faces.sans, "SPECIAL", text, g.X((d.DisplayX[3] + d.DisplayX[4]) / 2), g.Y(d.DisplayY[3] + 5), Hex(0xFFE080));
-    const std::pair<Sym, const char*> pays[] = {{Sym::Cherry, "0.20"}, {Sym::Lemon, "0.40"}, {Sym::Plum, "0.80"}, {Sym::Bell, "1.50"},
-                                                {Sym::Bar, "3.00"},    {Sym::Seven, "5.00"}, {Sym::Crown, "9.00"}};
-    for (int i = 0; i < 7; ++i) {
+    const auto pays = art::GlassPays(m);
+    for (int i = 0; i < std::min<int>(7, static_cast<int>(pays.size())); ++i) {
+      const auto& pay = pays[static_cast<std::size_t>(i)];
       const float wx = -45 + 15 * static_cast<float>(i), wy = -26.5f;
       const float sz = g.Sy() * 5;
-      Stamp(img, SymbolImage(k, pays[i].first, 64), g.X(wx) - sz, g.Y(wy) - sz / 2, sz, sz);
-      Label(img, k.faces.condensed, pays[i].second, g.Sy() * 3, g.X(wx) + sz * 0.1f, g.Y(wy), Hex(0xFFF0C0), 1e9f, 0, true);
+      Stamp(img, SymbolImage(k, DiscSymbol(pay.symbol), 64), g.X(wx) - sz, g.Y(wy) - sz / 2, sz, sz);
+      Label(img, k.faces.condensed, pay.figure, g.Sy() * 3, g.X(wx) + sz * 0.1f, g.Y(wy), Hex(0xFFF0C0), 1e9f, 0, true);
     }
   }
 }
@@ -851,8 +853,8 @@ Image DiscGlass(const Kit& k, const Machine& m) {
     }
     for (int i = 0; i < 6; ++i) Sparkle(img, b.x0 + b.w() * (0.2f + 0.12f * static_cast<float>(i % 3) * 2), b.y0 + b.h() * (0.15f + 0.14f * static_cast<float>(i)), 7);
     // The glass shows the panel's middle 16 x 72 of its 20 x 76.
-    Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y0 + b.h() * 0.085f, Hex(0xFFD040), b.w() * 0.66f);
-    Label(img, k.faces.sans, "RISIKO", b.w() * 0.3f, b.cx(), b.y1 - b.h() * 0.085f, Hex(0xFFD040), b.w() * 0.66f);
+    Label(img, k.faces.sans, "RISK", b.w() * 0.3f, b.cx(), b.y0 + b.h() * 0.085f, Hex(0xFFD040), b.w() * 0.66f);
+    Label(img, k.faces.sans, "RISK", b.w() * 0.3f, b.cx(), b.y1 - b.h() * 0.085f, Hex(0xFFD040), b.w() * 0.66f);
   }
   Lacquer(img, atlas::kDiscLacquer, Hex(0x1A3A9A), Hex(0x060E30));
   Chrome(img, atlas::kDiscChrome);

@@ -358,8 +358,7 @@ void BuildLever(const BuildContext& ctx, const Machine& m) {
   Store(ctx, f, "CASHOUT", CashOutScene(atlas::kLeverCashOut));
   Store(ctx, f, "PLAYCOIN", PlayCoinScene(m));
   Store(ctx, f, "TASTER", CapScene(art::kLeverHold));
-  const art::Rect reels{art::kLeverReelWindow.x0 - 1, art::kLeverReelWindow.y0 - 1, art::kLeverReelWindow.x1 + 1,
-                        art::kLeverReelWindow.y1 + 1};
+  const art::Rect reels = art::LeverReelBox(m);
   Store(ctx, f, "RUCKWAND", BackScene(m, art::kLeverGlass, &reels, m.def.BackPanelZ - m.def.GlassZ - 0.5f));
   Store(ctx, f, "HEBEL", LeverScene());
   Store(ctx, f, "SPWALZE", ReelScene(m));

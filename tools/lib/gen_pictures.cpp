@@ -25,32 +25,68 @@ void Store(const BuildContext& ctx, const std::string& name, const Image& img) {
   Preview(name, img);
 }
 
+float SdRect(float x, float y, const TPanelRect& r, float radius, float grow = 0, float dx = 0, float dy = 0) {
+  return SdRoundRect(x, y, R((r.x0 + r.x1) / 2.0f) + dx, R((r.y0 + r.y1) / 2.0f) + dy, R((r.x1 - r.x0) / 2.0f) + grow,
+                     R((r.y1 - r.y0) / 2.0f) + grow, radius + grow);
+}
+
 // The hint panel sits at the bottom edge: a dark band with a fine gold
 // edge keeps it readable.
-void HintBand(Image& img) {
-  const TPanelRect& b = kHintBand;
-  auto band = [&](float x, float y) {
-    return SdRoundRect(x, y, R((b.x0 + b.x1) / 2.0f), R((b.y0 + b.y1) / 2.0f), R((b.x1 - b.x0) / 2.0f),
-                       R((b.y1 - b.y0) / 2.0f), 16);
-  };
+void HintBand(Image& img, std::string_view picture) {
+  const TPicturePanels* p = FindPanels(picture);
+  if (p == nullptr || p->band.Empty()) return;
+  const TPanelRect& b = p->band;
+  auto band = [&](float x, float y) { return SdRect(x, y, b, 16); };
   img.FillShape(band, [&](float, float) { return Hex(0x05020A, 0.62f); });
   img.FillShape([&](float x, float y) { return std::abs(band(x, y)) - 1.0f; }, Hex(0xE8B84A, 0.7f));
 }
 
-// The gold frame of a page picture, broken where the hint band's rows run.
-void PageFrame(Image& img) {
-  const TPanelRect& b = kHintBand;
+// The gold frame of a picture, broken where the hint rows run along the
+// bottom edge.
+void PageFrame(Image& img, std::string_view picture) {
+  const TPicturePanels* p = FindPanels(picture);
+  const TPanelRect b = p != nullptr ? p->Bottom() : TPanelRect{};
+  if (b.Empty()) {
+    GoldFrame(img, 14, 9, 30);
+    return;
+  }
   constexpr float kGap = 6;
   const RoundRect clear{R(static_cast<float>(b.x0)) - kGap, R(static_cast<float>(b.y0)) - kGap, R(static_cast<float>(b.x1)) + kGap,
                         R(static_cast<float>(b.y1)) + kGap, 16 + kGap};
   GoldFrame(img, 14, 9, 30, &clear);
 }
 
+// One dark translucent panel with a thin gold edge; a foot joins it into
+// one outline.
+void PanelShape(Image& img, const TPanel& p, float alpha, float radius) {
+  const bool foot = !p.foot.Empty();
+  auto sd = [&](float x, float y, float grow, float dx = 0, float dy = 0) {
+    const float d = SdRect(x, y, p.body, radius, grow, dx, dy);
+    return foot ? std::min(d, SdRect(x, y, p.foot, radius, grow, dx, dy)) : d;
+  };
+  const float top = R(static_cast<float>(p.body.y0));
+  const float bottom = R(static_cast<float>(foot ? std::max(p.body.y1, p.foot.y1) : p.body.y1));
+  img.FillShape([&](float x, float y) { return sd(x, y, 0, 4, 6) - 6; }, Hex(0x000000, alpha * 0.35f));
+  img.FillShape([&](float x, float y) { return sd(x, y, 0); }, [&](float, float y) {
+    return Mix(Hex(0x160812, alpha), Hex(0x07030A, alpha), (y - top) / (bottom - top));
+  });
+  img.FillShape([&](float x, float y) { return std::abs(sd(x, y, 0)) - 1.2f; }, [&](float, float y) {
+    Rgba g = Gold((y - top) / (bottom - top));
+    g.a = 0.9f;
+    return g;
+  });
+  // The fine inner line runs round the body only, clear of the hint rows in the foot.
+  img.FillShape([&](float x, float y) {
+    const float line = std::abs(SdRect(x, y, p.body, radius, -6)) - 0.6f;
+    return foot ? std::max(line, -SdRect(x, y, p.foot, radius)) : line;
+  }, Hex(0xC89030, 0.45f));
+}
+
 // The dark panels of a picture, from the table the pages are checked against.
 void Panels(Image& img, std::string_view picture, float alpha, float radius = 18) {
   const TPicturePanels* p = FindPanels(picture);
   if (p == nullptr) return;
-  for (const TPanelRect& r : p->Panels()) Panel(img, R(r.x0), R(r.y0), R(r.x1), R(r.y1), alpha, radius);
+  for (const TPanel& panel : p->Panels()) PanelShape(img, panel, alpha, radius);
 }
 
 Image Base(Rgba centre, Rgba edge, float cy, std::uint32_t seed) {
@@ -63,7 +99,7 @@ Image MainMenu(const Faces& f) {
   Image img = Base(Hex(0x7A0A22), Hex(0x12000A), R(110), 1);
   Rays(img, kW / 2.0f, R(105), 28, Hex(0xFFB040, 0.10f), R(520));
   Sparkles(img, 26, 11, R(40), R(20), R(760), R(190), 9);
-  PageFrame(img);
+  PageFrame(img, "G-1.R7G");
   Title(img, f, kW / 2.0f, R(100), 112);
   Panels(img, "G-1.R7G", 0.72f);
   // Symbols at the sides of the menu.
@@ -71,7 +107,7 @@ Image MainMenu(const Faces& f) {
   Cherry(img, R(720), R(270), R(90));
   Bell(img, R(720), R(405), R(85));
   Coin(img, f, R(80), R(430), R(34), 0.85f);
-  HintBand(img);
+  HintBand(img, "G-1.R7G");
   img.Vignette(0.35f);
   return img;
 }
@@ -79,14 +115,14 @@ Image MainMenu(const Faces& f) {
 Image Setup(const Faces& f) {
   Image img = Base(Hex(0x0B3B52), Hex(0x02080F), R(250), 2);
   Rays(img, kW / 2.0f, R(-40), 22, Hex(0x80D0FF, 0.06f), R(700));
-  PageFrame(img);
+  PageFrame(img, "G-2.R7G");
   GoldText(img, f.serif, "QUENTARA", 40, kW / 2.0f, R(32), 2);
   Diamond(img, R(250), R(32), R(34));
   Diamond(img, R(550), R(32), R(34));
   Panels(img, "G-2.R7G", 0.74f);
   Diamond(img, R(58), R(300), R(70));
   Diamond(img, R(742), R(300), R(70));
-  HintBand(img);
+  HintBand(img, "G-2.R7G");
   img.Vignette(0.35f);
   return img;
 }
@@ -96,7 +132,7 @@ Image Setup(const Faces& f) {
 Image Chooser(const Faces& f) {
   Image img = Base(Hex(0x3A0B4A), Hex(0x07010C), R(300), 3);
   Sparkles(img, 18, 49, R(30), R(20), R(770), R(110), 7);
-  GoldFrame(img, 14, 9, 30);
+  PageFrame(img, "G-49.R7G");
   const float cx = kW / 2.0f, cy = R(342), hw = R(330), hh = R(66);
   img.FillShape([&](float x, float y) { return std::abs(SdRoundRect(x, y, cx, cy, hw + 8, hh + 8, 26)) - 5; },
                 [&](float, float y) { return Gold((y - cy + hh) / (2 * hh)); });
@@ -113,10 +149,10 @@ Image Chooser(const Faces& f) {
 Image ExitQuestion(const Faces& f) {
   Image img = Base(Hex(0x5A0A10), Hex(0x0C0004), R(330), 4);
   Rays(img, kW / 2.0f, R(150), 24, Hex(0xFFA040, 0.08f), R(500));
-  PageFrame(img);
+  PageFrame(img, "G-99.R7G");
   Title(img, f, kW / 2.0f, R(160), 96);
   Panels(img, "G-99.R7G", 0.76f);
-  HintBand(img);
+  HintBand(img, "G-99.R7G");
   img.Vignette(0.35f);
   return img;
 }
@@ -125,12 +161,12 @@ Image Language(const Faces& f) {
   Image img = Base(Hex(0x14204E), Hex(0x02030C), R(130), 5);
   Rays(img, kW / 2.0f, R(120), 30, Hex(0xFFD080, 0.08f), R(560));
   Sparkles(img, 24, 98, R(40), R(70), R(760), R(180), 8);
-  PageFrame(img);
+  PageFrame(img, "LANGUAGE.R7G");
   Title(img, f, kW / 2.0f, R(122), 100);
   Panels(img, "LANGUAGE.R7G", 0.73f, 14);
   StarSymbol(img, R(90), R(420), R(90));
   StarSymbol(img, R(710), R(420), R(90));
-  HintBand(img);
+  HintBand(img, "LANGUAGE.R7G");
   img.Vignette(0.35f);
   return img;
 }
@@ -139,12 +175,12 @@ Image Default(const Faces& f) {
   Image img = Base(Hex(0x3C0C32), Hex(0x0A0208), R(300), 6);
   Rays(img, kW / 2.0f, R(30), 24, Hex(0xFFB060, 0.07f), R(420));
   Sparkles(img, 14, 66, R(60), R(6), R(740), R(56), 6);
-  PageFrame(img);
+  PageFrame(img, "DEFAULT.R7G");
   GoldText(img, f.serif, "QUENTARA", 40, kW / 2.0f, R(32), 2);
   StarSymbol(img, R(250), R(32), R(34));
   StarSymbol(img, R(550), R(32), R(34));
   Panels(img, "DEFAULT.R7G", 0.74f);
-  HintBand(img);
+  HintBand(img, "DEFAULT.R7G");
   img.Vignette(0.3f);
   return img;
 }

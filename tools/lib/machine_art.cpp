@@ -56,6 +56,69 @@ int SymbolAt(const Machine& m, int reel, int position, bool top) {
 
 bool MarkedAt(const Machine& m, int position) { return SymbolsAt(m, position).F; }
 
+std::string Dollars(std::int32_t cents) {
+  const std::string c = "00" + std::to_string(cents % 100);
+  return std::to_string(cents / 100) + "." + c.substr(c.size() - 2);
+}
+
+namespace {
+
+// A lever table entry: one digit per reel (0: any symbol), then a three-digit pay.
+struct LeverEntry {
+  std::array<int, 5> digits{};
+  int pay = 0;
+};
+
+std::vector<LeverEntry> LeverEntries(const game::TMachineState& d) {
+  const int reels = std::clamp<int>(d.LeverReelCount, 3, 5);
+  std::vector<LeverEntry> out;
+  for (const std::int32_t entry : d.CombinationTable) {
+    if (entry <= 0) continue;
+    LeverEntry e;
+    std::int32_t rest = entry / 1000;
+    for (int i = reels - 1; i >= 0; --i, rest /= 10) e.digits[static_cast<std::size_t>(i)] = i == 0 ? rest : rest % 10;
+    e.pay = entry % 1000;
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::vector<GlassPay> LeverPays(const game::TMachineState& d) {
+  const int reels = std::clamp<int>(d.LeverReelCount, 3, 5);
+  const auto entries = LeverEntries(d);
+  auto find = [&](int symbol, bool alone) -> const LeverEntry* {
+    for (const LeverEntry& e : entries) {
+      bool match = e.digits[0] == symbol;
+      for (int i = 1; i < reels; ++i) match = match && e.digits[static_cast<std::size_t>(i)] == (alone ? 0 : symbol);
+      if (match) return &e;
+    }
+    return nullptr;
+  };
+  std::vector<GlassPay> out;
+  for (int symbol = 1; symbol <= 9; ++symbol) {
+    const LeverEntry* e = find(symbol, true);
+    if (e == nullptr) e = find(symbol, false);
+    if (e == nullptr) continue;
+    out.push_back({symbol, e->pay == game::kJackpotCode ? "JACKPOT" : std::to_string(e->pay)});
+  }
+  return out;
+}
+
+std::vector<GlassPay> DiscPays(const game::TMachineState& d) {
+  // Cherry, lemon, plum, bell, bar, seven and the crown.
+  constexpr int kShown[] = {2, 4, 8, 15, 30, 50, 99};
+  std::vector<GlassPay> out;
+  for (const int code : kShown) {
+    const int units = code <= 90 ? code : d.SpecialCodePays[code];
+    out.push_back({code, Dollars(10 * units)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<GlassPay> GlassPays(const Machine& m) { return m.lever() ? LeverPays(m.def) : DiscPays(m.def); }
+
 namespace {
 
 Rect Around(float x, float y, Size s, float k) { return {x - s.w * k / 2, y - s.h * k / 2, x + s.w * k / 2, y + s.h * k / 2}; }
@@ -177,6 +240,20 @@ Size MipMargin(const Machine& m) {
   const float ty = front.h * atlas::kFullPixelsPerUnit / (world.y1 - world.y0);
   const float texels = static_cast<float>(1 << (std::clamp(m.mipLevels, 1, 12) - 1));
   return {texels / tx, texels / ty};
+}
+
+Rect LeverReelBox(const Machine& m) {
+  const game::TMachineState& d = m.def;
+  Rect box = kLeverReelWindow;
+  for (int k = 0; k < std::clamp<int>(d.LeverReelCount, 3, 5); ++k) {
+    box.x0 = std::min(box.x0, d.ReelX[k] - kReelWidth / 2);
+    box.x1 = std::max(box.x1, d.ReelX[k] + kReelWidth / 2);
+    box.y0 = std::min(box.y0, d.ReelY[k] - kReelRadius);
+    box.y1 = std::max(box.y1, d.ReelY[k] + kReelRadius);
+  }
+  // A unit of room round the reels, inside the cabinet's glass opening.
+  return {std::max(kLeverGlass.x0, box.x0 - 1), std::max(kLeverGlass.y0, box.y0 - 1), std::min(kLeverGlass.x1, box.x1 + 1),
+          std::min(kLeverGlass.y1, box.y1 + 1)};
 }
 
 std::vector<GlassWindow> GlassWindows(const Machine& m) { return m.lever() ? LeverWindows(m) : DiscWindows(m); }

@@ -35,6 +35,21 @@ int SymbolAt(const Machine& m, int reel, int position, bool top = true);
 // A disc machine's middle disc: the position carries the special mark (100 added).
 bool MarkedAt(const Machine& m, int position);
 
+// One pay printed on a machine's glass: the symbol's win code and the
+// figure beside it, as the definition's win tables give it.
+struct GlassPay {
+  int symbol;
+  std::string figure;
+  bool operator==(const GlassPay&) const = default;
+};
+// A lever machine: each symbol of its combination table, in code order, with
+// the pay of that symbol alone on the first reel where the table has one,
+// else of a full line of it ("JACKPOT" for the jackpot). A disc machine: the
+// line pays of the symbols its glass shows, in dollars.
+std::vector<GlassPay> GlassPays(const Machine& m);
+// The dollar figure of an amount in cents ("0.20").
+std::string Dollars(std::int32_t cents);
+
 // ---------------------------------------------------------------- part sizes (model units)
 
 struct Size {
@@ -97,6 +112,10 @@ struct GlassWindow {
   bool plate = false;
   float plateZ = 0;  // machine-space depth of the plate
 };
+// The box behind the lever machine's reel window, from the glass to the back
+// panel: it holds the whole reels, so that through the window they curve
+// away behind its edges at every camera angle instead of meeting its walls.
+Rect LeverReelBox(const Machine& m);
 // The margin in model units (x and y) that the glass's mip levels spread
 // its print into a window.
 Size MipMargin(const Machine& m);
