@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/u_resolution.h"
+#include "platform/message_box.h"
 #include "platform/probes.h"
 #include "shell/u_CheckSystem.h"
 #include "state/u_Variables.h"
@@ -14,6 +15,7 @@ namespace {
 
 TEST(StartupProbes, GraphicsLayerAndModeListThenTheEnginesObject) {
   if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kSkipNoDisplay;
+  platform::SetMessageBoxInteractive(false);  // a failing probe's box must not wait for a click
   EXPECT_GE(platform::ProbeGraphicsLayerVersion(), shell::kRequiredGraphicsVersion);
 
   shell::DesktopWidth = 1280;
