@@ -58,9 +58,9 @@ build_release() {
 
 PASSED=0
 FAILED=0
-# Every skipped test of the run, one "run: test<TAB>reason" a line.
-SKIPS=$(mktemp)
-trap 'rm -f "$SKIPS"' EXIT
+# Every skipped test of the run, one "run: test<TAB>reason" a line (made by
+# the test command).
+SKIPS=
 
 # The reasons a test may skip for (what this machine lacks, not the game),
 # read from the header the tests take their skip messages from.
@@ -203,6 +203,8 @@ main() {
       fi
       ;;
     test)
+      SKIPS=$(mktemp)
+      trap 'rm -f "$SKIPS"' EXIT
       install_packages
       ensure_german_locale
       build_release
@@ -216,7 +218,7 @@ main() {
       run_fuzzers
       check_skips
       log "all tests passed"
-      echo "tests: $PASSED passed, $FAILED failed"
+      echo "tests: $PASSED passed ($(wc -l <"$SKIPS") of them skipped), $FAILED failed"
       ;;
     *)
       echo "usage: bash tools/run.sh play|test" >&2
