@@ -98,11 +98,12 @@ struct ClockCase {
 };
 
 TEST(FramePacer, NoPresentSleepsLongerThanOnePeriodWhateverTheClockDoes) {
+  static constexpr std::int64_t kHourUs = 3'600'000'000;
   const ClockCase cases[] = {
       {"goes back ten seconds each frame", [](FakeClock& c, int) { c.AdvanceUs(-10'000'000); }},
       {"goes back a few ms each frame", [](FakeClock& c, int) { c.AdvanceUs(-3'000); }},
-      {"goes back once an hour", [](FakeClock& c, int f) { c.AdvanceUs(f == 30 ? -3'600'000'000 : 500); }},
-      {"jumps ahead an hour and back", [](FakeClock& c, int f) { c.AdvanceUs(f % 2 == 0 ? 3'600'000'000 : -3'600'000'000); }},
+      {"goes back an hour once", [](FakeClock& c, int f) { c.AdvanceUs(f == 30 ? -kHourUs : 500); }},
+      {"jumps an hour ahead and back", [](FakeClock& c, int f) { c.AdvanceUs(f % 2 == 0 ? kHourUs : -kHourUs); }},
       {"changes its counter's frequency", [](FakeClock& c, int f) { c.frequency = f % 3 == 0 ? 1'000 : 1'000'000; }},
       {"loses its counter now and then", [](FakeClock& c, int f) { c.frequency = f % 4 == 0 ? 0 : 1'000'000; }},
   };
@@ -115,7 +116,8 @@ TEST(FramePacer, NoPresentSleepsLongerThanOnePeriodWhateverTheClockDoes) {
         c.between(clock, frame);
         const std::int64_t before = clock.slept;
         pacer.AfterPresent(refreshHz);
-        ASSERT_LE(clock.slept - before, periodMs) << "a clock that " << c.what << ", " << refreshHz << " Hz, frame " << frame;
+        ASSERT_LE(clock.slept - before, periodMs)
+            << "a clock that " << c.what << ", " << refreshHz << " Hz, frame " << frame;
       }
     }
   }
