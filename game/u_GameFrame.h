@@ -23,6 +23,10 @@ void RenderMachineAndPickRay();
 // The frame counter when shown, then this frame's clicks are consumed (the
 // middle click stays).
 void EndGameFrame();
+// The end of the likelihood and simulation frames: in a sprite batch the
+// lines while the machine stands ready without money, the hint panel when
+// shown and the cursor in the given colour; then EndGameFrame.
+void EndCalculationFrame(std::uint32_t cursorColour);
 
 // The text of a line: English for language 0, German otherwise.
 const char* ByLanguage(const char* english, const char* german);

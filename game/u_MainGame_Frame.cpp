@@ -118,6 +118,16 @@ void EndGameFrame() {
   shell::MouseState.RightClick = 0;
 }
 
+void EndCalculationFrame(std::uint32_t cursorColour) {
+  BeginSpriteBatch();
+  const auto& s = MachineState;
+  if (s.Credit == 0 && s.CreditTarget == 0 && s.PlayState == dsReady) DrawLines();
+  if (shell::ShowHints != 0) DrawHintPanel();
+  DrawCursor(cursorColour);
+  EndSpriteBatch();
+  EndGameFrame();
+}
+
 const char* ByLanguage(const char* english, const char* german) { return shell::Language == 0 ? english : german; }
 
 std::string PadTo(std::string text, std::size_t n) {

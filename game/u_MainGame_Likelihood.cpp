@@ -102,16 +102,10 @@ void TMainGame::RunCalculationFrame() {
   DrawLines();
   UpdateHover();
   HandleClicks();
-  BeginSpriteBatch();
-  const auto& s = MachineState;
-  if (s.Credit == 0 && s.CreditTarget == 0 && s.PlayState == dsReady) DrawLines();
-  if (shell::ShowHints != 0) DrawHintPanel();
   auto& pick = MachineState.PickFlags;
   if (pick[25] != 0 || pick[27] != 0) pick[26] = 0;
   const bool overReel = pick[25] != 0 || pick[26] != 0 || pick[27] != 0 || pick[28] != 0;
-  DrawCursor(overReel ? GameCursorAltColour : GameCursorColour);
-  EndSpriteBatch();
-  EndGameFrame();
+  EndCalculationFrame(overReel ? GameCursorAltColour : GameCursorColour);
 }
 
 }  // namespace game

@@ -35,13 +35,7 @@ void TMainGame::RunSimulationFrame() {
     UpdateHover();
     HandleClicks();
   }
-  BeginSpriteBatch();
-  const auto& s = MachineState;
-  if (s.Credit == 0 && s.CreditTarget == 0 && s.PlayState == dsReady) DrawLines();
-  if (shell::ShowHints != 0) DrawHintPanel();
-  DrawCursor(GameCursorColour);
-  EndSpriteBatch();
-  EndGameFrame();
+  EndCalculationFrame(GameCursorColour);
   HandleGameInput();
   if (shell::GameMode == shell::gmMenu) LoadCheatList();
 }

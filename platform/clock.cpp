@@ -32,18 +32,24 @@ std::int64_t NowUs(IClock& clock) {
 }  // namespace
 
 void TFramePacer::AfterPresent(int refreshHz) {
-  constexpr int kUnknownRefreshHz = 60;
-  const std::int64_t periodUs = 1'000'000 / (refreshHz > 0 ? refreshHz : kUnknownRefreshHz);
+  // A rate no display runs at is a driver's guess or garbage: taken as unknown.
+  constexpr int kUnknownRefreshHz = 60, kLowestRefreshHz = 20, kHighestRefreshHz = 500;
+  const bool known = refreshHz >= kLowestRefreshHz && refreshHz <= kHighestRefreshHz;
+  const std::int64_t periodUs = 1'000'000 / (known ? refreshHz : kUnknownRefreshHz);
   IClock& clock = Clock();
   const std::int64_t now = NowUs(clock);
-  const std::int64_t waitMs = dueUs_ < 0 ? 0 : (dueUs_ - now) / 1000;
-  if (waitMs <= 0) {
+  const std::int64_t waitUs = dueUs_ < 0 ? 0 : dueUs_ - now;
+  // A sleep wakes less than a millisecond before the deadline, so the next
+  // one is at most a period and that millisecond away. Further means the
+  // clock went back (or changed its counter): the count starts again rather
+  // than sleeping it out.
+  if (waitUs < 1000 || waitUs >= periodUs + 1000) {
     // The first present, a slow frame, or a present the driver held back
     // until the retrace: nothing to wait for.
     dueUs_ = now + periodUs;
     return;
   }
-  clock.Sleep(waitMs);
+  clock.Sleep(waitUs / 1000);
   // Counted from the deadline, not from the wake-up, so that sleeping in whole
   // milliseconds still gives the display's rate on average.
   dueUs_ += periodUs;

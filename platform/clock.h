@@ -33,8 +33,9 @@ inline std::int64_t TickCount() { return Clock().TickMs(); }
 // than the period, starts the count again from its own end and never sleeps.
 class TFramePacer {
  public:
-  // Call right after every present; a refresh rate of 0 or less means 60 Hz.
-  // Measures and sleeps on the clock in use.
+  // Call right after every present; a refresh rate outside 20..500 Hz (0
+  // when the display does not say) counts as 60 Hz. Measures and sleeps on
+  // the clock in use, never longer than one refresh period.
   void AfterPresent(int refreshHz);
 
  private:

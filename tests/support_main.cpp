@@ -13,6 +13,7 @@ class FreshProgramStateBeforeEachTest : public ::testing::EmptyTestEventListener
 }  // namespace
 
 int main(int argc, char** argv) {
+  testsupport::NoteFreshProgramState();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProgramStateBeforeEachTest);
   return RUN_ALL_TESTS();

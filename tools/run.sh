@@ -58,6 +58,59 @@ build_release() {
 
 PASSED=0
 FAILED=0
+# Every skipped test of the run, one "run: test<TAB>reason" a line (made by
+# the test command).
+SKIPS=
+
+# The reasons a test may skip for (what this machine lacks, not the game),
+# read from the header the tests take their skip messages from.
+allowed_skip_reasons() {
+  sed -n 's/^inline constexpr char kSkip[A-Za-z0-9]*\[\] = "\(.*\)";$/\1/p' "$ROOT/tests/support/skip_reasons.h"
+}
+
+# Adds the skipped tests of a ctest JUnit file to SKIPS: the test's name and
+# the line after googletest's "<file>:<line>: Skipped" in its output.
+note_skips() {  # junit file, run name
+  [[ -f $1 ]] || return 0
+  awk -v run="$2" '
+    function unescape(s) {
+      gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
+      gsub(/&amp;/, "\\&", s)
+      return s
+    }
+    /<testcase name="/ { name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name); skipped = 0; reason = "" }
+    /<skipped / { skipped = 1 }
+    want { reason = unescape($0); want = 0 }
+    /: Skipped$/ { want = 1 }
+    /<\/testcase>/ { if (skipped) printf "%s: %s\t%s\n", run, unescape(name), reason }
+  ' "$1" >>"$SKIPS"
+}
+
+# Lists every skipped test; false when one skipped for a reason that is not
+# one of the allowed ones.
+check_skips() {
+  local allowed count bad=0 run reason
+  allowed=$(allowed_skip_reasons)
+  if [[ -z $allowed ]]; then
+    echo "no skip reasons read from tests/support/skip_reasons.h" >&2
+    return 1
+  fi
+  count=$(wc -l <"$SKIPS")
+  log "skipped tests: $count"
+  while IFS=$'\t' read -r run reason; do
+    if grep -qxF -- "$reason" <<<"$allowed"; then
+      printf '  %s (%s)\n' "$run" "$reason"
+    else
+      printf '  %s (%s) -- not an allowed reason for a skip\n' "$run" "${reason:-no reason given}"
+      bad=$((bad + 1))
+    fi
+  done <"$SKIPS"
+  if ((bad > 0)); then
+    FAILED=$((FAILED + bad))
+    echo "$bad test(s) skipped for a reason other than: $(paste -sd '|' <<<"$allowed")" >&2
+    return 1
+  fi
+}
 
 # Runs ctest and adds its counts to PASSED and FAILED.
 count_ctest() {  # ctest args...
@@ -77,8 +130,13 @@ count_ctest() {  # ctest args...
 }
 
 run_ctest() {  # dir
-  local dir=$1
-  count_ctest ctest --test-dir "$dir" -LE display --output-on-failure -j "$JOBS"
+  local dir=$1 name
+  name=$(basename "$dir")
+  # The JUnit files keep each test's output, where a skip gives its reason.
+  local junit=(--test-output-size-passed 65536 --output-junit)
+  rm -f "$dir/ctest-headless.xml" "$dir/ctest-display.xml"
+  count_ctest ctest --test-dir "$dir" -LE display --output-on-failure -j "$JOBS" "${junit[@]}" "$dir/ctest-headless.xml"
+  note_skips "$dir/ctest-headless.xml" "$name"
   local listed
   listed=$(ctest --test-dir "$dir" -N -L display)
   if grep -q 'Test *#' <<<"$listed"; then
@@ -87,7 +145,8 @@ run_ctest() {  # dir
     count_ctest xvfb-run -a -s "-screen 0 1280x1024x24" \
       env LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe \
       ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-      ctest --test-dir "$dir" -L display --output-on-failure
+      ctest --test-dir "$dir" -L display --output-on-failure "${junit[@]}" "$dir/ctest-display.xml"
+    note_skips "$dir/ctest-display.xml" "$name"
   fi
 }
 
@@ -144,6 +203,8 @@ main() {
       fi
       ;;
     test)
+      SKIPS=$(mktemp)
+      trap 'rm -f "$SKIPS"' EXIT
       install_packages
       ensure_german_locale
       build_release
@@ -155,8 +216,9 @@ main() {
       log "tests (sanitizers)"
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$BUILD/asan"
       run_fuzzers
+      check_skips
       log "all tests passed"
-      echo "tests: $PASSED passed, $FAILED failed"
+      echo "tests: $PASSED passed ($(wc -l <"$SKIPS") of them skipped), $FAILED failed"
       ;;
     *)
       echo "usage: bash tools/run.sh play|test" >&2

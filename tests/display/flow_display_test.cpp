@@ -17,6 +17,7 @@
 #include "shell/u_Menu.h"
 #include "state/u_Variables.h"
 #include "tests/support/gl_test_window.h"
+#include "tests/support/skip_reasons.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class FlowDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto data = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!std::filesystem::exists(data / "GRAPHICS" / "SPLASH.R7G")) GTEST_SKIP() << "the data set is not built";
+    ASSERT_TRUE(testsupport::DataSetBuilt(data / "GRAPHICS" / "SPLASH.R7G"));
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(data);
     platform::SetMessageBoxInteractive(false);

@@ -109,7 +109,8 @@ class GameFrame : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     screen_ = std::make_unique<testsupport::GameScreen>(kW, kH);
-    if (!screen_->Problem().empty()) GTEST_SKIP() << screen_->Problem();
+    if (screen_->NoDisplay()) GTEST_SKIP() << testsupport::kSkipNoDisplay;
+    ASSERT_EQ(screen_->Problem(), "");
     ASSERT_TRUE(screen_->StandIns().empty()) << "the data set lacks " << screen_->StandIns().front();
     const std::string entry = GetParam();
     name_ = entry.substr(0, entry.size() - 4);

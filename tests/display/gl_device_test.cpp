@@ -554,7 +554,7 @@ TEST_F(GlDeviceTest, ResetRestoresDefaultsResizesAndRefusesLiveDefaultPoolBuffer
 TEST_F(GlDeviceTest, AntiAliasingLevelsAreThoseTheRenderbuffersHonour) {
   auto& d3d = *window_->D3D();
   if (FAILED(d3d.CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, true, D3DMULTISAMPLE_4_SAMPLES))) {
-    GTEST_SKIP() << "4 samples not supported here";
+    GTEST_SKIP() << testsupport::kSkipNoFourSamples;
   }
   device_.reset();
   ASSERT_EQ(window_->CreateDevice(device_, kW, kH, D3DMULTISAMPLE_4_SAMPLES), D3D_OK);

@@ -90,9 +90,6 @@ std::vector<LinePoint> LinePoints() {
 TEST_P(MachineScreens, IdleSpinningAndBehindTheChooser) {
   const std::string file = GetParam();
   const std::string name = file.substr(0, file.size() - 4);
-  if (!platform::FileExists("TEXTURES\\" + name + "\\SCHEIBEN.R7G")) {
-    GTEST_SKIP() << "the data set has no pictures of " << name << " yet";
-  }
   Load(file);
   auto& s = MachineState;
   const auto idle = Shot("scene_" + name + "_idle");
@@ -149,9 +146,6 @@ double PatchDifference(const testsupport::Capture& a, const testsupport::Capture
 TEST_P(MachineScreens, TheWinLineShowsTheStopsSymbol) {
   const std::string file = GetParam();
   const std::string name = file.substr(0, file.size() - 4);
-  if (!platform::FileExists("TEXTURES\\" + name + "\\SCHEIBEN.R7G")) {
-    GTEST_SKIP() << "the data set has no pictures of " << name << " yet";
-  }
   Load(file);
   auto& s = MachineState;
   const int stops = *std::max_element(s.PositionsPerReel.begin(), s.PositionsPerReel.begin() + 3);

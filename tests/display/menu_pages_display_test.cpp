@@ -30,6 +30,7 @@
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/menu_fixtures.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/skip_reasons.h"
 #include "tests/support/temp_dir.h"
 #include "tools/lib/menu_panels.h"
 
@@ -49,7 +50,7 @@ class MenuPagesDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     const fs::path data = fs::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!fs::exists(data / "FONTS.TXT")) GTEST_SKIP() << "the data set is not built";
+    ASSERT_TRUE(testsupport::DataSetBuilt(data / "FONTS.TXT"));
     // The shipped data: fonts, pictures, machines, info texts and lists.
     for (const char* entry : {"FONTS", "GRAPHICS", "Machines", "INFOS", "FONTS.TXT", "LANGS.TXT", "MUSIC.TXT",
                               "MESHES.TXT", "TEXTURES.TXT", "SPLASH.TXT"}) {

@@ -21,6 +21,7 @@
 #include "screen/u_MenuLines.h"
 #include "screen/u_Shared.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/skip_reasons.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class ScreenDraw : public ::testing::Test {
  protected:
   void SetUp() override {
     data_ = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!std::filesystem::exists(data_ / "FONTS.TXT")) GTEST_SKIP() << "the data set is not built";
+    ASSERT_TRUE(testsupport::DataSetBuilt(data_ / "FONTS.TXT"));
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(data_);
     platform::SetMessageBoxInteractive(false);

@@ -17,12 +17,13 @@
 #include "state/u_Variables.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/shell_fixtures.h"
+#include "tests/support/skip_reasons.h"
 
 namespace {
 
 TEST(CursorDraw, ShippedPictureTintedAtTheCentreAndClampedAtTheCorner) {
   const auto data = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-  if (!std::filesystem::exists(data / "CURSOR.TXT")) GTEST_SKIP() << "the data set is not built";
+  ASSERT_TRUE(testsupport::DataSetBuilt(data / "CURSOR.TXT"));
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(data);
   testsupport::ResetShellState();

@@ -3,18 +3,19 @@
 // object made afterwards (as the engine makes its own) still working.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/u_resolution.h"
+#include "platform/message_box.h"
 #include "platform/probes.h"
 #include "shell/u_CheckSystem.h"
 #include "state/u_Variables.h"
 #include "tests/support/gl_test_window.h"
+#include "tests/support/skip_reasons.h"
 
 namespace {
 
 TEST(StartupProbes, GraphicsLayerAndModeListThenTheEnginesObject) {
-  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no display";
+  if (!testsupport::HaveDisplay()) GTEST_SKIP() << testsupport::kSkipNoDisplay;
+  platform::SetMessageBoxInteractive(false);  // a failing probe's box must not wait for a click
   EXPECT_GE(platform::ProbeGraphicsLayerVersion(), shell::kRequiredGraphicsVersion);
 
   shell::DesktopWidth = 1280;

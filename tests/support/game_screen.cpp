@@ -21,6 +21,7 @@
 #include "tests/support/machine_fixtures.h"
 #include "tests/support/program_data.h"
 #include "tests/support/shell_fixtures.h"
+#include "tests/support/skip_reasons.h"
 
 namespace testsupport {
 
@@ -40,6 +41,10 @@ void ReleaseScreenObjects() {
 }  // namespace
 
 GameScreen::GameScreen(platform::UINT width, platform::UINT height) {
+  if (!HaveDisplay()) {
+    problem_ = kSkipNoDisplay;
+    return;
+  }
   if (!fs::exists(BuiltDataSet() / "FILELIST.TXT")) {
     problem_ = "the data set is not built";
     return;

@@ -16,6 +16,7 @@
 
 #include "engine/kw_engine.h"
 #include "tests/support/gl_test_window.h"
+#include "tests/support/skip_reasons.h"
 #include "tests/support/temp_dir.h"
 
 namespace testsupport {
@@ -27,8 +28,10 @@ class GameScreen {
   GameScreen(const GameScreen&) = delete;
   GameScreen& operator=(const GameScreen&) = delete;
 
-  // Empty when the menu stands; else why not (no data set, no display).
+  // Empty when the menu stands; else why not (no display, no data set, no
+  // engine, no menu).
   const std::string& Problem() const { return problem_; }
+  bool NoDisplay() const { return problem_ == kSkipNoDisplay; }
   engine::TKWEngine& Engine() { return *engine_; }
   // The pictures and meshes the data set lacked, stood in for by plain ones.
   const std::vector<std::string>& StandIns() const { return standIns_; }

@@ -1,7 +1,5 @@
 #include "tests/support/gl_test_window.h"
 
-#include <cstdlib>
-
 #include "platform/gl_device.h"
 #include "tests/support/png_writer.h"
 
@@ -10,9 +8,8 @@ namespace testsupport {
 using namespace platform;
 
 GlTestWindow::GlTestWindow(int width, int height) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) {
-    problem_ = "no DISPLAY";
+  if (!HaveDisplay()) {
+    problem_ = kSkipNoDisplay;
     return;
   }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -36,7 +33,8 @@ GlTestWindow::~GlTestWindow() {
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-HRESULT GlTestWindow::CreateDevice(DevicePtr& device, UINT width, UINT height, D3DMULTISAMPLE_TYPE samples) {
+HRESULT GlTestWindow::CreateDevice(DevicePtr& device, UINT width, UINT height, D3DMULTISAMPLE_TYPE samples,
+                                   UINT interval) {
   D3DPRESENT_PARAMETERS pp;
   pp.Windowed = true;
   pp.BackBufferWidth = width;
@@ -47,7 +45,7 @@ HRESULT GlTestWindow::CreateDevice(DevicePtr& device, UINT width, UINT height, D
   pp.EnableAutoDepthStencil = true;
   pp.AutoDepthStencilFormat = D3DFMT_D16;
   pp.hDeviceWindow = window_;
-  pp.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;  // the tests draw many frames
+  pp.FullScreen_PresentationInterval = interval;
   return d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window_, D3DCREATE_HARDWARE_VERTEXPROCESSING, pp,
                             device);
 }

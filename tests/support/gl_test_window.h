@@ -13,27 +13,31 @@
 #include <vector>
 
 #include "platform/d3d8.h"
+#include "tests/support/skip_reasons.h"
 
 namespace testsupport {
 
 class GlTestWindow {
  public:
   // A hidden window of the given size. ok() is false when there is no
-  // display (no DISPLAY set) or no OpenGL 2.1.
+  // display (no DISPLAY set, NoDisplay()) or no OpenGL 2.1.
   GlTestWindow(int width, int height);
   ~GlTestWindow();
   GlTestWindow(const GlTestWindow&) = delete;
   GlTestWindow& operator=(const GlTestWindow&) = delete;
 
   bool ok() const { return d3d_ != nullptr; }
+  bool NoDisplay() const { return problem_ == kSkipNoDisplay; }
   const std::string& Problem() const { return problem_; }
   SDL_Window* Window() const { return window_; }
   const platform::Direct3DPtr& D3D() const { return d3d_; }
 
   // A windowed device on adapter 0 with a depth buffer and a back buffer of
-  // the given size.
+  // the given size; its presents return at once unless another interval is
+  // given (the tests draw many frames).
   platform::HRESULT CreateDevice(platform::DevicePtr& device, platform::UINT width, platform::UINT height,
-                                 platform::D3DMULTISAMPLE_TYPE samples = platform::D3DMULTISAMPLE_NONE);
+                                 platform::D3DMULTISAMPLE_TYPE samples = platform::D3DMULTISAMPLE_NONE,
+                                 platform::UINT interval = platform::D3DPRESENT_INTERVAL_IMMEDIATE);
 
  private:
   SDL_Window* window_ = nullptr;
@@ -44,7 +48,8 @@ class GlTestWindow {
 
 // A test suite on one window of W x H, opened before the suite's first test
 // and closed after its last. Each test gets a fresh device of that size in
-// device_; without a display the test is skipped. A fixture's own SetUp calls
+// device_; without a display the test is skipped, and it fails when the
+// window, the GL context or the device cannot be made. A fixture's own SetUp calls
 // this one first and returns when IsSkipped() or HasFatalFailure().
 template <platform::UINT W, platform::UINT H, class Base = ::testing::Test>
 class GlWindowSuite : public Base {
@@ -55,7 +60,8 @@ class GlWindowSuite : public Base {
   static void TearDownTestSuite() { window_.reset(); }
 
   void SetUp() override {
-    if (!window_->ok()) GTEST_SKIP() << window_->Problem();
+    if (window_->NoDisplay()) GTEST_SKIP() << kSkipNoDisplay;
+    ASSERT_TRUE(window_->ok()) << window_->Problem();
     ASSERT_EQ(window_->CreateDevice(device_, W, H), platform::D3D_OK);
   }
 

@@ -1,5 +1,8 @@
 #include "tests/support/program_state.h"
 
+#include <memory>
+#include <type_traits>
+
 #include "engine/kw_engine.h"
 #include "engine/u_Encrypt.h"
 #include "engine/u_camera.h"
@@ -11,6 +14,7 @@
 #include "game/u_SceneHelpers.h"
 #include "platform/clock.h"
 #include "platform/program_end.h"
+#include "screen/u_Cursor.h"
 #include "screen/u_Effects.h"
 #include "screen/u_FontSet.h"
 #include "screen/u_MenuLines.h"
@@ -23,75 +27,101 @@
 
 namespace testsupport {
 
-void ResetShellVariables() {
-  using namespace shell;
-  GameMode = LoadProgress = QuitRequested = ClosedFromWindow = 0;
-  FrameTick = 0;
-  ProductTitle.clear();
-  CurrentPage = PreviousPage = ClickedLineFont = HoveredLine = InfoKind = InfoSubPage = ShowHints = 0;
-  MouseState = {};
-  KeyHit = {};
-  ShowFps = 0;
-  DisplaySetup = {};
-  DesktopWidth = DesktopHeight = DesktopDepth = 0;
-  ResolutionList.clear();
-  ResolutionIndex = 0;
-  AntiAliasCaps = {};
-  ScaleX = ScaleY = FontScaleX = FontScaleY = 0;
-  MaxTextureWidth = MaxTextureHeight = 0;
-  WidescreenFix = 0;
-  Language = ObjectDetail = TextureQuality = PreviousTextureQuality = 0;
-  MusicMode = MusicTrack = SavedMusicMode = MusicVolume = SoundEffectsOn = FontIndex = 0;
-  Brightness = 0;
-  MachineIndex = 0;
-  MachineList.clear();
-  LeftOutMachines.clear();
-  MachineReadLast.clear();
-  LanguageCount = MusicTrackCount = DetailLevelCount = TextureQualityCount = FontCount = 0;
-  SoundCount = LastMachineSound = SoundDeviceOk = 0;
-  ExitSlideCount = SlideSeconds = LastSlideSeconds = HoldLastSlide = 0;
-  SlideDueTick = 0;
-  CursorPicture = {};
-  CommandLine.clear();
-}
-
 namespace {
 
-// The fixtures' reset, and what only a fresh process would have cleared too.
-void ResetAllGameState() {
-  using namespace game;
-  ResetGameState();
-  CompetitionMode = CompetitionIntro = CompetitionRunning = 0;
-  SimulationMoney = SimulationGames = 0;
-  MouseButtonWasDown = CoinKeyWasDown = ReturnKeyWasDown = 0;
-  GameCursorColour = GameCursorAltColour = 0;
-  ModelPickHit = {};
-  GameHooks = DefaultGameHooks();
+// Every program-wide variable that the state and screen layers declare, as
+// X(namespace, name): the shell's (state/u_Variables.h) ...
+#define SLOT_SHELL_VARIABLES(X)                                                                                    \
+  X(shell, Variables)                                                                                              \
+  X(shell, GameMode) X(shell, LoadProgress) X(shell, QuitRequested) X(shell, ClosedFromWindow) X(shell, FrameTick) \
+  X(shell, ProductTitle)                                                                                           \
+  X(shell, CurrentPage) X(shell, PreviousPage) X(shell, ClickedLineFont) X(shell, HoveredLine) X(shell, InfoKind)  \
+  X(shell, InfoSubPage) X(shell, ShowHints)                                                                        \
+  X(shell, MouseState) X(shell, KeyHit) X(shell, ShowFps)                                                          \
+  X(shell, DisplaySetup) X(shell, DesktopWidth) X(shell, DesktopHeight) X(shell, DesktopDepth)                     \
+  X(shell, ResolutionList) X(shell, ResolutionIndex) X(shell, AntiAliasCaps) X(shell, ScaleX) X(shell, ScaleY)     \
+  X(shell, FontScaleX) X(shell, FontScaleY) X(shell, MaxTextureWidth) X(shell, MaxTextureHeight)                   \
+  X(shell, WidescreenFix)                                                                                          \
+  X(shell, Language) X(shell, ObjectDetail) X(shell, TextureQuality) X(shell, PreviousTextureQuality)              \
+  X(shell, MusicMode) X(shell, MusicTrack) X(shell, SavedMusicMode) X(shell, MusicVolume) X(shell, SoundEffectsOn)   \
+  X(shell, FontIndex)                                                                                                \
+  X(shell, Brightness) X(shell, MachineIndex)                                                                      \
+  X(shell, MachineList) X(shell, LeftOutMachines) X(shell, MachineReadLast) X(shell, LanguageCount)                  \
+  X(shell, MusicTrackCount) X(shell, DetailLevelCount)                                                               \
+  X(shell, TextureQualityCount) X(shell, FontCount) X(shell, SoundCount) X(shell, LastMachineSound)                \
+  X(shell, SoundDeviceOk)                                                                                          \
+  X(shell, ExitSlideCount) X(shell, SlideSeconds) X(shell, LastSlideSeconds) X(shell, HoldLastSlide)               \
+  X(shell, SlideDueTick)                                                                                           \
+  X(shell, CursorPicture)
+
+// ... and the machine state's (state/u_MachineState.h) and the screen's.
+#define SLOT_GAME_AND_SCREEN_VARIABLES(X)                                                                            \
+  X(game, MachineState) X(game, NudgeState) X(game, ReelSpinAnim) X(game, LikelihoodState) X(game, CameraOrbit)     \
+  X(game, SceneLight) X(game, MachineTextureMipLevels)                                                              \
+  X(game, CompetitionMode) X(game, CompetitionIntro) X(game, CompetitionRunning) X(game, CompetitionNewHiscore)     \
+  X(game, CompetitionGameNo) X(game, CompetitionPoints) X(game, CompetitionFinalMoney) X(game, HiscorePoints)       \
+  X(game, BestBalance) X(game, NewBestBalance) X(game, SimulationMoney) X(game, SimulationGames)                    \
+  X(game, ProtocolsOn) X(game, MouseButtonWasDown) X(game, CoinKeyWasDown) X(game, ReturnKeyWasDown)                \
+  X(game, MoneyTrayPresent) X(game, BigTensDrumPresent) X(game, GameCursorColour) X(game, GameCursorAltColour)      \
+  X(screen, Cursor)                                                                                                 \
+  X(screen, TransitionKind) X(screen, TransitionStart) X(screen, TransitionDuration) X(screen, TransitionRange)     \
+  X(screen, BackgroundName) X(screen, BackgroundPicture) X(screen, TransitionPicture) X(screen, Effects)            \
+  X(screen, MenuFonts) X(screen, FontRowStart) X(screen, FontRowHeight) X(screen, FontPercent) X(screen, GlyphTrim) \
+  X(screen, FontKerning) X(screen, FontPageWidth) X(screen, FontSetList) X(screen, FontTexture)                     \
+  X(screen, MenuLines) X(screen, MenuLineCount) X(screen, HintPanel) X(screen, PageEffect) X(screen, LineStyles)    \
+  X(screen, ScreenWidth) X(screen, ScreenHeight)
+
+// A variable's value as the process started; an object the program owns
+// through a pointer starts as none.
+template <class T>
+class Fresh {
+ public:
+  explicit Fresh(const T& atStart) : value_(atStart) {}
+  void Restore(T& variable) const { variable = value_; }
+
+ private:
+  T value_;
+};
+
+template <class T>
+class Fresh<std::unique_ptr<T>> {
+ public:
+  explicit Fresh(const std::unique_ptr<T>&) {}
+  void Restore(std::unique_ptr<T>& variable) const { variable.reset(); }
+};
+
+#define SLOT_FRESH_MEMBER(ns, name) Fresh<std::remove_cvref_t<decltype(ns::name)>> name{ns::name};
+#define SLOT_RESTORE(ns, name) name.Restore(ns::name);
+#define SLOT_NAME(ns, name) #ns "::" #name,
+
+struct FreshShellVariables {
+  SLOT_SHELL_VARIABLES(SLOT_FRESH_MEMBER)
+  void Restore() const { SLOT_SHELL_VARIABLES(SLOT_RESTORE) }
+};
+
+struct FreshGameAndScreenVariables {
+  SLOT_GAME_AND_SCREEN_VARIABLES(SLOT_FRESH_MEMBER)
+  void Restore() const { SLOT_GAME_AND_SCREEN_VARIABLES(SLOT_RESTORE) }
+};
+
+// Copied the first time they are asked for: NoteFreshProgramState does that
+// before the first test.
+const FreshShellVariables& FreshShell() {
+  static const FreshShellVariables fresh;
+  return fresh;
+}
+const FreshGameAndScreenVariables& FreshGameAndScreen() {
+  static const FreshGameAndScreenVariables fresh;
+  return fresh;
 }
 
-void ResetScreen() {
-  using namespace screen;
-  ScreenWidth = ScreenHeight = 0;
-  MenuFonts = {};
-  FontRowStart = {};
-  FontRowHeight = FontPercent = 0;
-  GlyphTrim = 0;
-  FontKerning = {};
-  FontPageWidth = 0;
-  FontSetList.clear();
-  FontTexture = {};
-  MenuLines = {};
-  MenuLineCount = 0;
-  HintPanel = {};
-  PageEffect = {};
-  LineStyles = {};
-  Effects.reset();
-  TransitionKind = 0;
-  TransitionStart = 0;
-  TransitionDuration = TransitionRange = 0;
-  BackgroundName.clear();
-  BackgroundPicture = {};
-  TransitionPicture = {};
+// What a fresh process holds beside the state and screen variables: the
+// fixtures' game reset (models, textures, noted damage, reported saves) and
+// the game's own globals.
+void ResetGameGlobals() {
+  ResetGameState();
+  game::ModelPickHit = {};
+  game::GameHooks = game::DefaultGameHooks();
 }
 
 // What the engine layer keeps beside its objects: the tests own the objects.
@@ -107,10 +137,24 @@ void ResetEngine() {
 
 }  // namespace
 
+void NoteFreshProgramState() {
+  FreshShell();
+  FreshGameAndScreen();
+}
+
+std::vector<std::string> ResetVariableNames() {
+  return {SLOT_SHELL_VARIABLES(SLOT_NAME) SLOT_GAME_AND_SCREEN_VARIABLES(SLOT_NAME)};
+}
+
+void ResetShellVariables() {
+  FreshShell().Restore();
+  shell::CommandLine.clear();
+}
+
 void ResetProgramState() {
   ResetShellVariables();
-  ResetAllGameState();
-  ResetScreen();
+  ResetGameGlobals();
+  FreshGameAndScreen().Restore();
   ResetEngine();
 }
 

@@ -1,5 +1,5 @@
 // Tests on the data set in the build tree: each runs in bin/DATAS with the
-// layout at the reference size, and is skipped when the data set is not built.
+// layout at the reference size; they fail when the data set is not built.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include "screen/u_MenuLines.h"
 #include "screen/u_Shared.h"
+#include "tests/support/skip_reasons.h"
 
 namespace testsupport {
 
@@ -15,7 +16,7 @@ class ShippedDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto dir = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!std::filesystem::exists(dir / "FONTS.TXT")) GTEST_SKIP() << "the data set is not built";
+    ASSERT_TRUE(DataSetBuilt(dir / "FONTS.TXT"));
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     screen::SetDefaultLineStyles();

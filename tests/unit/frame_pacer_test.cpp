@@ -34,7 +34,7 @@ double FramesPerSecond(const std::vector<std::int64_t>& ends) {
 }
 
 struct RateCase {
-  int refreshHz;        // as the display reports it (0: unknown)
+  int refreshHz;        // as the display reports it (0: unknown; outside 20..500: not believed)
   std::int64_t frameUs;  // drawing and a present that returns at once
   int framesPerSecond;  // what the pacer holds it to
 };
@@ -57,7 +57,9 @@ TEST_P(FramePacerRate, AnUnpacedPresentRunsAtTheRefreshRate) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, FramePacerRate,
                          ::testing::Values(RateCase{60, 0, 60}, RateCase{60, 5000, 60}, RateCase{75, 0, 75},
-                                           RateCase{144, 300, 144}, RateCase{0, 0, 60}, RateCase{-1, 2000, 60}),
+                                           RateCase{144, 300, 144}, RateCase{0, 0, 60}, RateCase{-1, 2000, 60},
+                                           RateCase{20, 0, 20}, RateCase{500, 0, 500}, RateCase{19, 0, 60},
+                                           RateCase{501, 0, 60}, RateCase{1000, 0, 60}, RateCase{5, 1000, 60}),
                          [](const ::testing::TestParamInfo<RateCase>& info) {
                            const auto& c = info.param;
                            return "Refresh" + std::to_string(c.refreshHz < 0 ? 0 : c.refreshHz) +
@@ -85,6 +87,40 @@ TEST(FramePacer, ASlowFrameIsNotMadeUpForByTheNextOnes) {
   pacer.AfterPresent(60);  // the next frame returns at once: it waits one period, not less
   EXPECT_GE(clock.nowUs - afterSlow, 16'000);
   EXPECT_LE(clock.nowUs - afterSlow, 16'667);
+}
+
+// Whatever the clock does between presents, one present sleeps at most one
+// refresh period (in the whole milliseconds it sleeps in), and a clock that
+// goes back never holds the game for the time it went back.
+struct ClockCase {
+  const char* what;
+  void (*between)(FakeClock& clock, int frame);
+};
+
+TEST(FramePacer, NoPresentSleepsLongerThanOnePeriodWhateverTheClockDoes) {
+  static constexpr std::int64_t kHourUs = 3'600'000'000;
+  const ClockCase cases[] = {
+      {"goes back ten seconds each frame", [](FakeClock& c, int) { c.AdvanceUs(-10'000'000); }},
+      {"goes back a few ms each frame", [](FakeClock& c, int) { c.AdvanceUs(-3'000); }},
+      {"goes back an hour once", [](FakeClock& c, int f) { c.AdvanceUs(f == 30 ? -kHourUs : 500); }},
+      {"jumps an hour ahead and back", [](FakeClock& c, int f) { c.AdvanceUs(f % 2 == 0 ? kHourUs : -kHourUs); }},
+      {"changes its counter's frequency", [](FakeClock& c, int f) { c.frequency = f % 3 == 0 ? 1'000 : 1'000'000; }},
+      {"loses its counter now and then", [](FakeClock& c, int f) { c.frequency = f % 4 == 0 ? 0 : 1'000'000; }},
+  };
+  for (const ClockCase& c : cases) {
+    for (const int refreshHz : {60, 20, 500}) {
+      FakeClock clock;
+      TFramePacer pacer;
+      const std::int64_t periodMs = (1'000 + refreshHz - 1) / refreshHz;  // rounded up to the millisecond
+      for (int frame = 0; frame < 100; ++frame) {
+        c.between(clock, frame);
+        const std::int64_t before = clock.slept;
+        pacer.AfterPresent(refreshHz);
+        ASSERT_LE(clock.slept - before, periodMs)
+            << "a clock that " << c.what << ", " << refreshHz << " Hz, frame " << frame;
+      }
+    }
+  }
 }
 
 TEST(FramePacer, WorksFromTheMillisecondTickWithoutACounter) {

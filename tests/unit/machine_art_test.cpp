@@ -19,6 +19,7 @@
 #include "game/u_MachineDef.h"
 #include "platform/recording_device.h"
 #include "tests/support/data_picture.h"
+#include "tests/support/skip_reasons.h"
 #include "tools/lib/atlas_regions.h"
 #include "tools/lib/machine_art.h"
 
@@ -46,7 +47,7 @@ class MachineArt : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto dir = fs::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!fs::exists(dir / "MESHES" / "WAND.R7M")) GTEST_SKIP() << "the data set is not built";
+    ASSERT_TRUE(testsupport::DataSetBuilt(dir / "MESHES" / "WAND.R7M"));
     previous_ = fs::current_path();
     fs::current_path(dir);
     host_.Device = d3d_.CreateWindowedDevice(640, 480);

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "state/u_Variables.h"
 #include "tests/support/machine_fixtures.h"
+#include "tests/support/skip_reasons.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -441,7 +442,7 @@ TEST_F(MachineDefinition, LineFourAndTheLadderForms) {
 TEST_F(MachineDefinition, DecimalsIgnoreTheLocale) {
   const char* previous = std::setlocale(LC_ALL, nullptr);
   const std::string saved = previous ? previous : "C";
-  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "no German locale installed";
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << testsupport::kSkipNoGermanLocale;
   std::locale::global(std::locale("de_DE.UTF-8"));
   auto lines = MachineFixture("LEVERTEST.txt");
   game::ReadMachineDefinition(lines, "L.txt");

@@ -1097,7 +1097,6 @@ class BuiltMachinePicks : public testsupport::HeadlessEngine, public ::testing::
 TEST_P(BuiltMachinePicks, ARayThroughEachClickablePartSetsItsRecordAndNoOther) {
   const std::string file = GetParam();
   const std::string name = file.substr(0, file.size() - 4);
-  if (!platform::FileExists("MESHES\\" + name + "\\AUTOMAT.R7M")) GTEST_SKIP() << "no meshes of " << name << " yet";
   Load(file);
   auto& s = MachineState;
   s.Credit = s.CreditTarget = 100;  // the first cash-out button counts with credit

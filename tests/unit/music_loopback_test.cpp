@@ -47,9 +47,9 @@ struct Loopback {
   }
 };
 
-#define OPEN_LOOPBACK(lb, ...)                                                   \
-  Loopback lb;                                                                   \
-  if (!lb.Open(__VA_ARGS__)) GTEST_SKIP() << "no OpenAL Soft loopback device"
+#define OPEN_LOOPBACK(lb, ...) \
+  Loopback lb;                 \
+  ASSERT_TRUE(lb.Open(__VA_ARGS__)) << "the OpenAL Soft loopback device does not open"
 
 double Rms(std::span<const float> s) {
   double sum = 0;

@@ -23,6 +23,7 @@
 #include "shell/u_MenuSettings.h"
 #include "state/u_Variables.h"
 #include "tests/support/shell_fixtures.h"
+#include "tests/support/skip_reasons.h"
 #include "tests/support/table_direct3d.h"
 #include "tools/lib/datagen.h"
 
@@ -46,7 +47,7 @@ class ShippedLists : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto dir = std::filesystem::path(SLOT_BINARY_DIR) / "bin" / "DATAS";
-    if (!std::filesystem::exists(dir / "FILELIST.TXT")) GTEST_SKIP() << "the data set is not built";
+    ASSERT_TRUE(testsupport::DataSetBuilt(dir / "FILELIST.TXT"));
     testsupport::ResetShellState();
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir);

@@ -176,7 +176,7 @@ TEST(ShippedSounds, TheDataToolWritesExactlyTheSoundFiles) {
   // The engine loads every one of them into the slots the game uses.
   engine::TKWMusicEngine engine;
   auto device = platform::OpenAlAudio::OpenLoopback(44100, 2);
-  if (!device) GTEST_SKIP() << "no OpenAL Soft loopback device";
+  ASSERT_TRUE(device) << "the OpenAL Soft loopback device does not open";
   ASSERT_EQ(engine.Initialize(std::move(device)), engine::kSoundOk);
   auto load = [&](const std::string& path, int slot) {
     return engine.LoadSound(path, slot, engine::kModeUnscramble, engine::FileKey, false, true);
@@ -192,7 +192,7 @@ TEST(ShippedSounds, TheDataToolWritesExactlyTheSoundFiles) {
 // listen/*.wav in the build tree.
 TEST(ShippedSounds, RenderEverythingForListening) {
   auto device = platform::OpenAlAudio::OpenLoopback(44100, 2);
-  if (!device) GTEST_SKIP() << "no OpenAL Soft loopback device";
+  ASSERT_TRUE(device) << "the OpenAL Soft loopback device does not open";
   platform::OpenAlAudio* al = device.get();
   engine::TKWMusicEngine engine;
   ASSERT_EQ(engine.Initialize(std::move(device)), engine::kSoundOk);
