@@ -43,11 +43,11 @@ namespace {
   X(shell, FontScaleX) X(shell, FontScaleY) X(shell, MaxTextureWidth) X(shell, MaxTextureHeight)                   \
   X(shell, WidescreenFix)                                                                                          \
   X(shell, Language) X(shell, ObjectDetail) X(shell, TextureQuality) X(shell, PreviousTextureQuality)              \
-  X(shell, MusicMode) X(shell, MusicTrack) X(shell, SavedMusicMode) X(shell, MusicVolume) X(shell, SoundEffectsOn)   \
-  X(shell, FontIndex)                                                                                                \
+  X(shell, MusicMode) X(shell, MusicTrack) X(shell, SavedMusicMode) X(shell, MusicVolume) X(shell, SoundEffectsOn) \
+  X(shell, FontIndex)                                                                                              \
   X(shell, Brightness) X(shell, MachineIndex)                                                                      \
-  X(shell, MachineList) X(shell, LeftOutMachines) X(shell, MachineReadLast) X(shell, LanguageCount)                  \
-  X(shell, MusicTrackCount) X(shell, DetailLevelCount)                                                               \
+  X(shell, MachineList) X(shell, LeftOutMachines) X(shell, MachineReadLast) X(shell, LanguageCount)                \
+  X(shell, MusicTrackCount) X(shell, DetailLevelCount)                                                             \
   X(shell, TextureQualityCount) X(shell, FontCount) X(shell, SoundCount) X(shell, LastMachineSound)                \
   X(shell, SoundDeviceOk)                                                                                          \
   X(shell, ExitSlideCount) X(shell, SlideSeconds) X(shell, LastSlideSeconds) X(shell, HoldLastSlide)               \
