@@ -80,7 +80,7 @@ struct TSaveCase {
   std::vector<std::string> notes;  // each exactly once on stderr, nothing else
   std::size_t boxes;
   std::vector<TEntryAfter> after;  // every entry that is not as before
-  std::size_t machinesLeft = 2;
+  std::size_t machinesLeft = 2;  // readable (not left out) at the exit question
   std::uint8_t machine = kCrown;  // selected by the settings of the earlier run
 };
 
@@ -133,7 +133,7 @@ class SaveFiles : public testsupport::WholeProgramTest, public ::testing::WithPa
     }
     steps.push_back({[] { return AtRest(mpMainMenu); }, [] { ClickLine(5); }});
     steps.push_back({[] { return AtRest(mpExitConfirm); }, [this] {
-                       machinesAtClose = MachineList.size();
+                       machinesAtClose = MachineList.size() - LeftOutMachines.size();
                        ClickLine(2);
                      }});
     std::size_t next = 0;
@@ -335,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"quentara: Machines\\\\x1B[31mEVIL\\x07\\x0D.txt, line "},
                   0,
                   {{"DATAS/Machines/COMET.CFG", TState::Written, "0=0"},
-                   {"DATAS/FIRSTINT.CFG", TState::Written, "11=0"}},
+                   {"DATAS/FIRSTINT.CFG", TState::Written, "11=1"}},
                   2,
                   0},
         TSaveCase{"ThousandsOfListedFilesMissing",
