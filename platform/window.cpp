@@ -161,6 +161,7 @@ class SdlEventSource final : public IEventSource {
   explicit SdlEventSource(const IWindow& window) : window_(window) {}
 
   void Pump(TMessageQueue& queue) override {
+    ReleaseSeenPresses();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) Translate(e, queue);
   }
@@ -215,6 +216,7 @@ class SdlEventSource final : public IEventSource {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down) FeedButtonPress(e.button.button);
         std::uint32_t msg = 0;
         if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -230,6 +232,7 @@ class SdlEventSource final : public IEventSource {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0) FeedKeyPress(e.key.keysym.scancode);
         TMsg m;
         m.Message = e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
         m.WParam = VirtualKey(e.key.keysym.sym);
