@@ -1,9 +1,10 @@
 // The real program on a desktop larger than its first-start mode (1024 x 768),
 // bare (a kiosk or a plain X session) and under a window manager (openbox):
 // the full-screen picture covers the screen, the drawn cursor sits at the
-// pointer and the clicks land on their lines, also after a window mode chosen
-// on the graphics page and full screen again. And without any display the
-// program says so and ends.
+// pointer (also one not moved since the switch) and the clicks land on their
+// lines, also after a window mode chosen on the graphics page and full screen
+// again; a click wins the focus back after another client had it. And without
+// any display the program says so and ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,11 +94,23 @@ void WaitForSettledPage(const GameWindow& w, double x0, double y0, double x1, do
   ADD_FAILURE() << "the page did not settle";
 }
 
+// Clicks layout point (x, y) and waits for the trace line that follows.
+bool ClickFor(GameProcess& p, const GameWindow& w, double x, double y, const std::string& line) {
+  const std::size_t before = p.TraceSize();
+  w.ClickLayout(x, y);
+  return p.WaitFor(line, 30s, before);
+}
+
 // The game's first start on the test's desktop.
 struct FirstStart {
   void ReachLanguagePage() const {
     ASSERT_TRUE(window.Found()) << process.Stderr();
     ASSERT_TRUE(process.WaitFor("page 98", 120s)) << process.Stderr();
+  }
+  // English chosen on the language page.
+  void ReachMainMenu() {
+    ASSERT_NO_FATAL_FAILURE(ReachLanguagePage());
+    ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1")) << "the click on ENGLISH did nothing";
   }
   ProgramCopy copy;
   GameProcess process{copy};
@@ -114,42 +127,65 @@ class OnADesktop : public ::testing::TestWithParam<Desktop> {
 
   std::string Shot(const std::string& step) const { return std::string("desktop-") + GetParam().Name + "-" + step; }
 
-  // Clicks layout point (x, y) and waits for the trace line that follows.
-  static bool ClickFor(GameProcess& p, const GameWindow& w, double x, double y, const std::string& line) {
-    const std::size_t before = p.TraceSize();
-    w.ClickLayout(x, y);
-    return p.WaitFor(line, 30s, before);
-  }
+  // The box around a pointer at (x, y) in which the cursor is looked for.
+  static Rect Around(int x, int y) { return {std::max(x - 60, 0), std::max(y - 220, 0), 160, 280}; }
 
-  // The drawn cursor follows the pointer: with the pointer moved from far
-  // away to (x, y), the picture changes just below and right of it, and
-  // nowhere else near it (a wrong mapping drew it 155 px higher).
-  void ExpectCursorAt(const GameWindow& w, int x, int y, const std::string& shot) const {
-    const int width = w.Width(), height = w.Height();
-    const Rect around{std::max(x - 60, 0), std::max(y - 220, 0), 160, 280};
-    w.MoveTo(x < width / 2 ? width - 40 : 40, y < height / 2 ? height - 40 : 40);
-    // The pointer has gone and the page has settled (its transition and text
-    // fade are over) once two screenshots in a row agree around (x, y).
-    std::vector<std::uint32_t> before = w.Screenshot(shot + "-away");
+  // A screenshot once the page has settled (its transition and text fade are
+  // over) around the pointer: two screenshots in a row agree in the box.
+  static std::vector<std::uint32_t> SettledShot(const GameWindow& w, const Rect& around, const std::string& shot) {
+    std::vector<std::uint32_t> before = w.Screenshot(shot);
     for (const auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(200ms);
-      auto next = w.Screenshot(shot + "-away");
-      const bool settled = Changed(before, next, width, around).Width == 0;
+      auto next = w.Screenshot(shot);
+      const bool settled = Changed(before, next, w.Width(), around).Width == 0;
       before = std::move(next);
       if (settled) break;
     }
+    return before;
+  }
+
+  // The cursor's picture is the box of change, just below and right of (x, y).
+  static void ExpectCursorBox(const Rect& changed, int x, int y, const std::string& when) {
+    ASSERT_GT(changed.Width, 0) << when << ": no cursor drawn near the pointer at " << x << "," << y;
+    EXPECT_NEAR(changed.X, x, 12) << when << ": cursor box " << Describe(changed);
+    EXPECT_NEAR(changed.Y, y, 12) << when << ": cursor box " << Describe(changed);
+    EXPECT_LT(changed.Width, 80) << when << ": cursor box " << Describe(changed);
+    EXPECT_LT(changed.Height, 80) << when << ": cursor box " << Describe(changed);
+  }
+
+  // A point in the corner of the window farthest from (x, y).
+  static GameWindow::Point FarFrom(const GameWindow& w, int x, int y) {
+    return {x < w.Width() / 2 ? w.Width() - 40 : 40, y < w.Height() / 2 ? w.Height() - 40 : 40};
+  }
+
+  // The drawn cursor follows the pointer. First where the pointer stands,
+  // not moved since the window or full screen changed (the game must find it
+  // there itself): the picture changes just below and right of it when the
+  // pointer leaves, and nowhere else near it. Then with the pointer moved
+  // from far away to (x, y) (a wrong mapping drew it 155 px higher).
+  void ExpectCursorAt(const GameWindow& w, int x, int y, const std::string& shot) const {
+    const auto still = w.Pointer();
+    ASSERT_TRUE(still.has_value()) << "the pointer cannot be found";
+    if (still->X >= 0 && still->Y >= 0 && still->X < w.Width() && still->Y < w.Height()) {
+      const Rect around = Around(still->X, still->Y);
+      const auto here = SettledShot(w, around, shot + "-still");
+      const GameWindow::Point away = FarFrom(w, still->X, still->Y);
+      w.MoveTo(away.X, away.Y);
+      ExpectCursorBox(Changed(here, SettledShot(w, around, shot + "-left"), w.Width(), around), still->X,
+                      still->Y, "the pointer not moved");
+    }
+    const Rect around = Around(x, y);
+    const GameWindow::Point away = FarFrom(w, x, y);
+    w.MoveTo(away.X, away.Y);
+    const std::vector<std::uint32_t> before = SettledShot(w, around, shot + "-away");
     w.MoveTo(x, y);
     Rect changed;
     for (const auto end = std::chrono::steady_clock::now() + 20s;
          changed.Width == 0 && std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(100ms);
-      changed = Changed(before, w.Screenshot(shot), width, around);
+      changed = Changed(before, w.Screenshot(shot), w.Width(), around);
     }
-    ASSERT_GT(changed.Width, 0) << "no cursor drawn near the pointer at " << x << "," << y;
-    EXPECT_NEAR(changed.X, x, 12) << "cursor box " << Describe(changed);
-    EXPECT_NEAR(changed.Y, y, 12) << "cursor box " << Describe(changed);
-    EXPECT_LT(changed.Width, 80) << "cursor box " << Describe(changed);
-    EXPECT_LT(changed.Height, 80) << "cursor box " << Describe(changed);
+    ExpectCursorBox(changed, x, y, "the pointer moved");
   }
 
   std::optional<OwnDisplay> display_;
@@ -216,10 +252,9 @@ TEST_P(OnADesktop, FirstStartFullScreenCoversTheScreenAndTakesTheClick) {
 
 TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirSize) {
   FirstStart g;
-  ASSERT_NO_FATAL_FAILURE(g.ReachLanguagePage());
+  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenu());
   GameProcess& process = g.process;
   const GameWindow& window = g.window;
-  ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1"));
   ASSERT_TRUE(ClickFor(process, window, kCentre, kSetupY, "page 2"));
   // The modes on a 1024 x 768 desktop: two windows, then full screen from
   // 640 x 480 up; the first start's 800 x 600 at 16 bits is three steps from
@@ -250,6 +285,29 @@ TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirS
     ExpectPictureFillsTheWindow(window, Shot("full-" + r));
     ExpectCursorAt(window, 300, 600, Shot("full-cursor-" + r));
   }
+  process.Kill9();
+}
+
+// Another program's window takes the focus and ends. Without a window
+// manager nobody gives the game the focus back: a click on its window takes
+// it, and the next click reaches the menu.
+TEST_P(OnADesktop, AClickWinsTheFocusBackAfterAnotherClientHadItAndEnded) {
+  FirstStart g;
+  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenu());
+  GameProcess& process = g.process;
+  const GameWindow& window = g.window;
+  window.TakeFocus();
+  ASSERT_TRUE(process.WaitForLast("active ", "active 1")) << "the game never had the focus";
+  {
+    OtherClient other;
+    ASSERT_TRUE(other.Open());
+    other.TakeFocus();
+    ASSERT_TRUE(process.WaitForLast("active ", "active 0")) << "the game did not lose the focus";
+  }
+  window.Screenshot(Shot("focus-lost"));
+  window.ClickLayout(20, 590);  // off every line
+  EXPECT_TRUE(process.WaitForLast("active ", "active 1")) << "the click did not win the focus back";
+  EXPECT_TRUE(ClickFor(process, window, kCentre, kSetupY, "page 2")) << "the next click did not reach the menu";
   process.Kill9();
 }
 

@@ -203,6 +203,18 @@ std::string GameProcess::Last(const std::string& prefix) const {
   return {};
 }
 
+bool GameProcess::WaitForLast(const std::string& prefix, const std::string& text,
+                              std::chrono::milliseconds timeout) const {
+  return WaitUntil(
+      [&](const std::vector<TraceLine>& lines) {
+        const TraceLine* last = nullptr;
+        for (const auto& l : lines)
+          if (l.Text.starts_with(prefix)) last = &l;
+        return last != nullptr && last->Text == text;
+      },
+      timeout);
+}
+
 bool GameProcess::Running() {
   if (status_ || pid_ <= 0) return false;
   int status = 0;
@@ -327,6 +339,35 @@ void GameWindow::RequestClose() const {
 
 void GameWindow::TakeFocus() const {
   if (window_ == 0) return;
+  XSetInputFocus(Dpy(display_), window_, RevertToParent, CurrentTime);
+  XSync(Dpy(display_), False);
+}
+
+std::optional<GameWindow::Point> GameWindow::Pointer() const {
+  if (window_ == 0) return std::nullopt;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(Dpy(display_), window_, &root, &child, &rootX, &rootY, &x, &y, &mask)) return std::nullopt;
+  return Point{x, y};
+}
+
+OtherClient::OtherClient() : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) return;
+  Display* d = Dpy(display_);
+  window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 16, 16, 0, 0, 0);
+  XSelectInput(d, window_, StructureNotifyMask);
+  XMapWindow(d, window_);
+  for (XEvent e{}; e.type != MapNotify;) XNextEvent(d, &e);
+}
+
+OtherClient::~OtherClient() {
+  if (display_ == nullptr) return;
+  XDestroyWindow(Dpy(display_), window_);
+  XCloseDisplay(Dpy(display_));
+}
+
+void OtherClient::TakeFocus() const {
   XSetInputFocus(Dpy(display_), window_, RevertToParent, CurrentTime);
   XSync(Dpy(display_), False);
 }
