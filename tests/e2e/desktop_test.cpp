@@ -311,6 +311,42 @@ TEST_P(OnADesktop, AClickWinsTheFocusBackAfterAnotherClientHadItAndEnded) {
   process.Kill9();
 }
 
+// Pure white pixels in a screenshot: the other client's window, hardly any
+// of the game's pictures.
+long WhitePixels(const std::vector<std::uint32_t>& argb) {
+  return static_cast<long>(std::count(argb.begin(), argb.end(), 0xFFFFFFFFu));
+}
+
+// X keeps no picture of a covered window: once another client's window over
+// the game is gone, the game, in the background and rendering no frames,
+// shows its last picture there again.
+TEST_P(OnADesktop, AWindowUncoveredInTheBackgroundShowsItsPictureAgain) {
+  FirstStart g;
+  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenu());
+  GameProcess& process = g.process;
+  const GameWindow& window = g.window;
+  window.TakeFocus();
+  ASSERT_TRUE(process.WaitForLast("active ", "active 1")) << "the game never had the focus";
+  const long whiteBefore = WhitePixels(window.ScreenshotAsShown(Shot("uncovered-before")));
+  constexpr long kSparkle = 2000;  // the game's own white may come and go a little
+  {
+    OtherClient other(300);
+    ASSERT_TRUE(other.Open());
+    other.TakeFocus();
+    ASSERT_TRUE(process.WaitForLast("active ", "active 0")) << "the game did not lose the focus";
+    const long covered = WhitePixels(window.ScreenshotAsShown(Shot("uncovered-covered")));
+    ASSERT_GT(covered, whiteBefore + 10000) << "the other window does not cover the game";
+  }
+  long white = 0;
+  for (const auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+    white = WhitePixels(window.ScreenshotAsShown(Shot("uncovered-after")));
+    if (white <= whiteBefore + kSparkle) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_LE(white, whiteBefore + kSparkle) << "the other window's picture stays on the game";
+  process.Kill9();
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, OnADesktop,
                          ::testing::Values(Desktop{"bare", false}, Desktop{"openbox", true}), DesktopName);
 

@@ -141,18 +141,22 @@ class GameWindow {
   // The window's pixels as 0xAARRGGBB, written to a PNG in the build tree's
   // screenshots/e2e folder.
   std::vector<std::uint32_t> Screenshot(const std::string& name) const;
+  // The same for what the screen shows where the window lies, with any
+  // other window over it.
+  std::vector<std::uint32_t> ScreenshotAsShown(const std::string& name) const;
 
  private:
   void* display_ = nullptr;  // Display*
   unsigned long window_ = 0;  // Window
 };
 
-// A tiny window of an X client of its own: taking the focus puts the game in
-// the background, as another program's window on a desktop does. The client
+// A white square window of an X client of its own (at the screen's top left
+// where no window manager places it): taking the focus puts the game in the
+// background, as another program's window on a desktop does. The client
 // ends with the object.
 class OtherClient {
  public:
-  OtherClient();
+  explicit OtherClient(int size = 16);
   ~OtherClient();
   OtherClient(const OtherClient&) = delete;
   OtherClient& operator=(const OtherClient&) = delete;
