@@ -112,6 +112,12 @@ struct FirstStart {
     ASSERT_NO_FATAL_FAILURE(ReachLanguagePage());
     ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1")) << "the click on ENGLISH did nothing";
   }
+  // The main menu, the game's window holding the focus.
+  void ReachMainMenuFocused() {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    window.TakeFocus();
+    ASSERT_TRUE(process.WaitForLast("active ", "active 1")) << "the game never had the focus";
+  }
   ProgramCopy copy;
   GameProcess process{copy};
   GameWindow window;
@@ -131,15 +137,17 @@ class OnADesktop : public ::testing::TestWithParam<Desktop> {
   static Rect Around(int x, int y) { return {std::max(x - 60, 0), std::max(y - 220, 0), 160, 280}; }
 
   // A screenshot once the page has settled (its transition and text fade are
-  // over) around the pointer: two screenshots in a row agree in the box.
+  // over) around the pointer: three screenshots in a row agree in the box
+  // (two may agree while the first frames after a mode change are slow).
   static std::vector<std::uint32_t> SettledShot(const GameWindow& w, const Rect& around, const std::string& shot) {
     std::vector<std::uint32_t> before = w.Screenshot(shot);
+    int agreeing = 0;
     for (const auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(200ms);
       auto next = w.Screenshot(shot);
-      const bool settled = Changed(before, next, w.Width(), around).Width == 0;
+      agreeing = Changed(before, next, w.Width(), around).Width == 0 ? agreeing + 1 : 0;
       before = std::move(next);
-      if (settled) break;
+      if (agreeing >= 2) break;
     }
     return before;
   }
@@ -163,7 +171,15 @@ class OnADesktop : public ::testing::TestWithParam<Desktop> {
   // there itself): the picture changes just below and right of it when the
   // pointer leaves, and nowhere else near it. Then with the pointer moved
   // from far away to (x, y) (a wrong mapping drew it 155 px higher).
-  void ExpectCursorAt(const GameWindow& w, int x, int y, const std::string& shot) const {
+  void ExpectCursorAt(const GameProcess& p, const GameWindow& w, int x, int y, const std::string& shot) const {
+    ASSERT_TRUE(p.WaitUntil(
+        [](const std::vector<TraceLine>& lines) {
+          for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->Text.starts_with("effect ")) return it->Text == "effect 0";
+          return true;
+        },
+        30s))
+        << "the page's picture transition does not end";
     const auto still = w.Pointer();
     ASSERT_TRUE(still.has_value()) << "the pointer cannot be found";
     if (still->X >= 0 && still->Y >= 0 && still->X < w.Width() && still->Y < w.Height()) {
@@ -245,7 +261,7 @@ TEST_P(OnADesktop, FirstStartFullScreenCoversTheScreenAndTakesTheClick) {
   const GameWindow& window = g.window;
   EXPECT_EQ(Describe(WaitForPlace(window, kWholeScreen)), Describe(kWholeScreen));
   ExpectPictureFillsTheWindow(window, Shot("language"));
-  ExpectCursorAt(window, 300, 600, Shot("cursor"));
+  ExpectCursorAt(process, window, 300, 600, Shot("cursor"));
   ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1")) << "the click on ENGLISH did nothing";
   process.Kill9();
 }
@@ -274,16 +290,24 @@ TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirS
       EXPECT_EQ(Describe(placed), Describe(centredWindow)) << "round " << r;
     }
     ExpectPictureFillsTheWindow(window, Shot("window-" + r));
-    ExpectCursorAt(window, 250, 450, Shot("window-cursor-" + r));
+    ExpectCursorAt(process, window, 250, 450, Shot("window-cursor-" + r));
 
     ASSERT_TRUE(ClickFor(process, window, kCentre, kGraphicsY, "page 6")) << "round " << r;
     WaitForSettledPage(window, 150, kGammaY - 12, 650, kGammaY + 12, Shot("graphics-" + r));
     for (int i = 0; i < 3; ++i) window.ClickLayout(kCentre, kScreenLineY, 3);
     window.Screenshot(Shot("graphics-full-" + r));
+    // The pointer stays where the click on the line left it.
+    const Rect before = window.OnScreen();
+    const GameWindow::Point clicked{before.X + static_cast<int>(kCentre * before.Width / 800.0),
+                                    before.Y + static_cast<int>(kBackY * before.Height / 600.0)};
     ASSERT_TRUE(ClickFor(process, window, kCentre, kBackY, "page 2")) << "round " << r;
     EXPECT_EQ(Describe(WaitForPlace(window, kWholeScreen)), Describe(kWholeScreen)) << "round " << r;
+    const auto pointer = window.Pointer();
+    ASSERT_TRUE(pointer.has_value());
+    EXPECT_EQ(pointer->X, clicked.X) << "round " << r << ": the switch to full screen moved the pointer";
+    EXPECT_EQ(pointer->Y, clicked.Y) << "round " << r << ": the switch to full screen moved the pointer";
     ExpectPictureFillsTheWindow(window, Shot("full-" + r));
-    ExpectCursorAt(window, 300, 600, Shot("full-cursor-" + r));
+    ExpectCursorAt(process, window, 300, 600, Shot("full-cursor-" + r));
   }
   process.Kill9();
 }
@@ -293,11 +317,9 @@ TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirS
 // it, and the next click reaches the menu.
 TEST_P(OnADesktop, AClickWinsTheFocusBackAfterAnotherClientHadItAndEnded) {
   FirstStart g;
-  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenu());
+  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenuFocused());
   GameProcess& process = g.process;
   const GameWindow& window = g.window;
-  window.TakeFocus();
-  ASSERT_TRUE(process.WaitForLast("active ", "active 1")) << "the game never had the focus";
   {
     OtherClient other;
     ASSERT_TRUE(other.Open());
@@ -322,11 +344,9 @@ long WhitePixels(const std::vector<std::uint32_t>& argb) {
 // shows its last picture there again.
 TEST_P(OnADesktop, AWindowUncoveredInTheBackgroundShowsItsPictureAgain) {
   FirstStart g;
-  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenu());
+  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenuFocused());
   GameProcess& process = g.process;
   const GameWindow& window = g.window;
-  window.TakeFocus();
-  ASSERT_TRUE(process.WaitForLast("active ", "active 1")) << "the game never had the focus";
   const long whiteBefore = WhitePixels(window.ScreenshotAsShown(Shot("uncovered-before")));
   constexpr long kSparkle = 2000;  // the game's own white may come and go a little
   {
