@@ -394,6 +394,9 @@ std::int64_t TBasisScene::WindowProc(const TMsg& msg) {
       if (Device && !Ready && Windowed) {
         Render();
         Device->Present();
+      } else if (Device && Ready && !Active) {
+        // No frames run while inactive; an uncovered window shows the last one.
+        Device->PresentAgain();
       }
       break;
     case WM_ACTIVATEAPP:

@@ -686,6 +686,10 @@ class IDirect3DDevice8 {
   virtual HRESULT Reset(D3DPRESENT_PARAMETERS& params) = 0;
   // Shows the back buffer (the whole of it) in the window.
   virtual HRESULT Present() = 0;
+  // Shows the last presented picture once more, also while the device is
+  // lost: X keeps no picture of a window that was covered, so one uncovered
+  // while the program renders no frames shows it again this way.
+  virtual HRESULT PresentAgain() = 0;
   virtual HRESULT GetDeviceCaps(D3DCAPS8& caps) const = 0;
   virtual HRESULT GetDisplayMode(D3DDISPLAYMODE& mode) const = 0;
   // Description of back buffer 0.

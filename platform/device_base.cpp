@@ -217,6 +217,12 @@ HRESULT DeviceBase::Present() {
   return DoPresent();
 }
 
+HRESULT DeviceBase::PresentAgain() {
+  if (WantsNotes()) Note("PresentAgain");
+  if (inScene_) return D3DERR_INVALIDCALL;
+  return DoPresent();
+}
+
 HRESULT DeviceBase::GetDeviceCaps(D3DCAPS8& caps) const {
   caps = caps_;
   return D3D_OK;

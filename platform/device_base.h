@@ -114,6 +114,7 @@ class DeviceBase : public IDirect3DDevice8 {
   HRESULT TestCooperativeLevel() override;
   HRESULT Reset(D3DPRESENT_PARAMETERS& params) override;
   HRESULT Present() override;
+  HRESULT PresentAgain() override;
   HRESULT GetDeviceCaps(D3DCAPS8& caps) const override;
   HRESULT GetDisplayMode(D3DDISPLAYMODE& mode) const override;
   HRESULT GetBackBufferDesc(D3DSURFACE_DESC& desc) const override;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <utility>
 
 namespace platform {
@@ -50,6 +51,12 @@ int wheelSum = 0;
 int motionX = 0;
 int motionY = 0;
 
+// Presses since the event source last took events, by SDL scan code and by
+// SDL button; seenPresses: a read has handed them out.
+std::array<bool, SDL_NUM_SCANCODES> pressedKeys{};
+Uint32 pressedButtons = 0;
+bool seenPresses = false;
+
 class SdlInput final : public IInputBackend {
  public:
   bool MouseAttached() override { return true; }
@@ -60,12 +67,14 @@ class SdlInput final : public IInputBackend {
     const Uint8* state = SDL_GetKeyboardState(&count);
     for (auto& k : keys) k = 0;
     for (const auto& [dik, sc] : kScanCodes) {
-      if (sc < count && state[sc] != 0) keys[static_cast<std::size_t>(dik)] = 0x80;
+      if ((sc < count && state[sc] != 0) || pressedKeys[static_cast<std::size_t>(sc)]) keys[static_cast<std::size_t>(dik)] = 0x80;
     }
+    seenPresses = true;
     return DI_OK;
   }
   std::int32_t ReadMouse(DIMOUSESTATE2& s) override {
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr) | pressedButtons;
+    seenPresses = true;
     s = DIMOUSESTATE2{};
     s.lX = std::exchange(motionX, 0);
     s.lY = std::exchange(motionY, 0);
@@ -95,5 +104,21 @@ void FeedMouseMotion(int dx, int dy) {
   motionY += dy;
 }
 void FeedWheel(int delta) { wheelSum += delta; }
+
+void FeedKeyPress(int sdlScancode) {
+  if (sdlScancode > SDL_SCANCODE_UNKNOWN && sdlScancode < SDL_NUM_SCANCODES) {
+    pressedKeys[static_cast<std::size_t>(sdlScancode)] = true;
+  }
+}
+void FeedButtonPress(int sdlButton) {
+  if (sdlButton >= SDL_BUTTON_LEFT && sdlButton <= SDL_BUTTON_X2) pressedButtons |= SDL_BUTTON(sdlButton);
+}
+
+void ReleaseSeenPresses() {
+  if (!seenPresses) return;
+  pressedKeys.fill(false);
+  pressedButtons = 0;
+  seenPresses = false;
+}
 
 }  // namespace platform

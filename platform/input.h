@@ -64,5 +64,14 @@ std::unique_ptr<IInputBackend> CreateSdlInput();
 // Called by the SDL event source for every motion and wheel event.
 void FeedMouseMotion(int dx, int dy);
 void FeedWheel(int delta);
+// Called by the SDL event source for every key press (SDL scan code) and
+// mouse button press (SDL button number). A key or button pressed and
+// released again before the next read still reads as down there, and in
+// every read until the event source takes new events.
+void FeedKeyPress(int sdlScancode);
+void FeedButtonPress(int sdlButton);
+// Called by the SDL event source before it takes new events: presses that a
+// read has seen are let go.
+void ReleaseSeenPresses();
 
 }  // namespace platform

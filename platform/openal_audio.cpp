@@ -4,8 +4,12 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <string_view>
 
 namespace platform {
 
@@ -22,15 +26,60 @@ ALenum AlFormat(const PcmFormat& f) {
   return AL_NONE;
 }
 
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// A machine without a sound card would otherwise get a screenful of ALSA and
+// OpenAL Soft messages about every output they tried; the game says it once.
+// Who sets ALSOFT_LOGLEVEL wants those logs and gets them. ALSA's messages
+// have their own handler; libasound is looked for at run time (OpenAL Soft
+// loads it the same way), so the game does not need it. The handle stays
+// open: the handler lives in the loaded library.
+void QuietenSoundLibraries() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (std::getenv("ALSOFT_LOGLEVEL") != nullptr) return;
+  ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+  void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetErrorHandler = int (*)(ErrorHandler);
+  if (auto set = reinterpret_cast<SetErrorHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(IgnoreAlsaError);
+  }
+}
+
+// OpenAL Soft's null back end plays to nowhere: no output device.
+constexpr std::string_view kNoOutputDevice = "No Output";
+
+ALCdevice* OpenOutputDevice() {
+  QuietenSoundLibraries();
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (device == nullptr) return nullptr;
+  const ALCchar* name = alcGetString(device, ALC_DEVICE_SPECIFIER);
+  if (name != nullptr && std::string_view(name) == kNoOutputDevice) {
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  return device;
+}
+
 }  // namespace
 
 std::unique_ptr<IAudioBackend> OpenDefaultAudioDevice() { return OpenAlAudio::OpenDefault(); }
+
+bool OpenAlAudio::OutputDevicePresent() {
+  ALCdevice* device = OpenOutputDevice();
+  if (device == nullptr) return false;
+  alcCloseDevice(device);
+  return true;
+}
 
 OpenAlAudio::OpenAlAudio(void* device, void* context, bool loopback, int channels)
     : device_(device), context_(context), loopback_(loopback), channels_(channels) {}
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenDefault() {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = OpenOutputDevice();
   ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
   if (context == nullptr && device != nullptr) {
     alcCloseDevice(device);

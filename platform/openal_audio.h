@@ -12,8 +12,12 @@ namespace platform {
 
 class OpenAlAudio : public IAudioBackend {
  public:
-  // The default output device; IsOpen() false when there is none.
+  // The default output device; IsOpen() false when there is none. OpenAL
+  // Soft's "No Output" stand-in, which it opens when every real output
+  // failed, counts as none.
   static std::unique_ptr<OpenAlAudio> OpenDefault();
+  // The default output device can be opened (and is closed again).
+  static bool OutputDevicePresent();
   // A loopback device mixing float samples (full scale 1.0) at the given rate
   // and channel count (1 or 2); null when the ALC_SOFT_loopback extension is
   // missing. It needs no sound card and no ALSOFT configuration.

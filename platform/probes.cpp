@@ -1,6 +1,5 @@
 #include "platform/probes.h"
 
-#include <AL/alc.h>
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -8,6 +7,7 @@
 #include <memory>
 
 #include "platform/gl_device.h"
+#include "platform/openal_audio.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -64,11 +64,6 @@ Direct3DPtr MakeProbeDirect3D() {
   return Direct3DPtr(std::move(holder), object);
 }
 
-bool HasSoundOutputDevice() {
-  ALCdevice* device = alcOpenDevice(nullptr);
-  if (device == nullptr) return false;
-  alcCloseDevice(device);
-  return true;
-}
+bool HasSoundOutputDevice() { return OpenAlAudio::OutputDevicePresent(); }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/checked.h"
 #include "platform/input.h"
@@ -69,7 +70,14 @@ class SdlWindow final : public IWindow {
     // Without a window manager nobody resizes a window for full screen: it
     // takes the display's bounds itself while SDL still lets it be sized.
     if (fullscreen) CoverDisplay();
+    // SDL puts the pointer back at its old place inside the window after the
+    // switch, a jump the player never made: it goes back where it stood.
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    int nowX = 0, nowY = 0;
+    SDL_GetGlobalMouseState(&nowX, &nowY);
+    if (nowX != x || nowY != y) SDL_WarpMouseGlobal(x, y);
   }
   std::uint32_t Style() const override { return style_; }
   void Place(const TRect& outer) override {
@@ -161,8 +169,13 @@ class SdlEventSource final : public IEventSource {
   explicit SdlEventSource(const IWindow& window) : window_(window) {}
 
   void Pump(TMessageQueue& queue) override {
+    ReleaseSeenPresses();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) Translate(e, queue);
+    const TPlace place{window_.WindowRect(), window_.BackBufferWidth(), window_.BackBufferHeight()};
+    if (!(place == place_)) pointerMoved_ = true;
+    place_ = place;
+    if (std::exchange(pointerMoved_, false)) ReportPointer(queue);
   }
   void Wait(std::int64_t timeoutMs) override {
     // Peek at one event without taking it; Pump takes it next.
@@ -190,6 +203,33 @@ class SdlEventSource final : public IEventSource {
     return MakeMousePos(x, y);
   }
 
+  // Without a window manager nobody gives the window the focus back once
+  // another client took it: a click on the window takes it.
+  void TakeFocusOnClick() const {
+    SDL_Window* w = window_.Sdl();
+    if (w == nullptr || (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS) != 0) return;
+    SDL_RaiseWindow(w);
+    SDL_SetWindowInputFocus(w);
+  }
+
+  // A window that moves, changes its size or style, or becomes active under a
+  // pointer that stands still sees no motion from SDL, so the game would go on
+  // drawing its cursor where the pointer was inside the old place: the
+  // pointer's place is read and handed on as a mouse move while it lies
+  // within the window.
+  void ReportPointer(TMessageQueue& queue) const {
+    SDL_Window* w = window_.Sdl();
+    if (w == nullptr) return;
+    int x = 0, y = 0, left = 0, top = 0, width = 0, height = 0;
+    const Uint32 buttons = SDL_GetGlobalMouseState(&x, &y);
+    SDL_GetWindowPosition(w, &left, &top);
+    SDL_GetWindowSize(w, &width, &height);
+    x -= left;
+    y -= top;
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    queue.Post(WM_MOUSEMOVE, ButtonFlags(buttons), Pos(x, y));
+  }
+
   void Translate(const SDL_Event& e, TMessageQueue& queue) {
     switch (e.type) {
       case SDL_QUIT: queue.Post(WM_CLOSE); break;
@@ -200,10 +240,17 @@ class SdlEventSource final : public IEventSource {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_MAXIMIZED: queue.Post(WM_SIZE, SIZE_RESTORED); break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: queue.Post(WM_ACTIVATEAPP, 1); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            queue.Post(WM_ACTIVATEAPP, 1);
+            pointerMoved_ = true;
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST: queue.Post(WM_ACTIVATEAPP, 0); break;
           case SDL_WINDOWEVENT_EXPOSED: queue.Post(WM_PAINT); break;
-          case SDL_WINDOWEVENT_MOVED: queue.Post(WM_EXITSIZEMOVE); break;
+          case SDL_WINDOWEVENT_MOVED:
+            queue.Post(WM_EXITSIZEMOVE);
+            pointerMoved_ = true;
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: pointerMoved_ = true; break;
           default: break;
         }
         break;
@@ -215,6 +262,10 @@ class SdlEventSource final : public IEventSource {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down) {
+          FeedButtonPress(e.button.button);
+          TakeFocusOnClick();
+        }
         std::uint32_t msg = 0;
         if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
         if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
@@ -230,6 +281,7 @@ class SdlEventSource final : public IEventSource {
       }
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
+        if (e.type == SDL_KEYDOWN && e.key.repeat == 0) FeedKeyPress(e.key.keysym.scancode);
         TMsg m;
         m.Message = e.type == SDL_KEYDOWN ? WM_KEYDOWN : WM_KEYUP;
         m.WParam = VirtualKey(e.key.keysym.sym);
@@ -243,7 +295,17 @@ class SdlEventSource final : public IEventSource {
     }
   }
 
+  // Where the window stands and what it shows, as the last pump found it.
+  struct TPlace {
+    TRect Window;
+    int BackBufferWidth = 0;
+    int BackBufferHeight = 0;
+    friend bool operator==(const TPlace&, const TPlace&) = default;
+  };
+
   const IWindow& window_;
+  TPlace place_;
+  bool pointerMoved_ = false;  // the pointer's place is to be read at the end of the pump
 };
 
 }  // namespace

@@ -254,6 +254,7 @@ TStartupResult StartupChecks(const std::filesystem::path& programDir) {
   versionQuitPosted = false;
   CheckSystem.CheckDirectXVersion();
   SoundDeviceOk = CheckSystem.HasSoundDevice() ? 1 : 0;
+  if (SoundDeviceOk == 0) platform::NoteOnStderr("no sound output device: sound and music are off");
   CheckSystem.BuildResolutionList(640, 480, 1600, 1200, 16, 32, 0, true);
   if (!CheckSystem.CheckFileList("FILELIST.TXT")) {
     Box(kTextFilesMissing, platform::MB_ICONERROR | platform::MB_OK);

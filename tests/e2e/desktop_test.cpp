@@ -1,9 +1,10 @@
 // The real program on a desktop larger than its first-start mode (1024 x 768),
 // bare (a kiosk or a plain X session) and under a window manager (openbox):
 // the full-screen picture covers the screen, the drawn cursor sits at the
-// pointer and the clicks land on their lines, also after a window mode chosen
-// on the graphics page and full screen again. And without any display the
-// program says so and ends.
+// pointer (also one not moved since the switch) and the clicks land on their
+// lines, also after a window mode chosen on the graphics page and full screen
+// again; a click wins the focus back after another client had it. And without
+// any display the program says so and ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,11 +94,29 @@ void WaitForSettledPage(const GameWindow& w, double x0, double y0, double x1, do
   ADD_FAILURE() << "the page did not settle";
 }
 
+// Clicks layout point (x, y) and waits for the trace line that follows.
+bool ClickFor(GameProcess& p, const GameWindow& w, double x, double y, const std::string& line) {
+  const std::size_t before = p.TraceSize();
+  w.ClickLayout(x, y);
+  return p.WaitFor(line, 30s, before);
+}
+
 // The game's first start on the test's desktop.
 struct FirstStart {
   void ReachLanguagePage() const {
     ASSERT_TRUE(window.Found()) << process.Stderr();
     ASSERT_TRUE(process.WaitFor("page 98", 120s)) << process.Stderr();
+  }
+  // English chosen on the language page.
+  void ReachMainMenu() {
+    ASSERT_NO_FATAL_FAILURE(ReachLanguagePage());
+    ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1")) << "the click on ENGLISH did nothing";
+  }
+  // The main menu, the game's window holding the focus.
+  void ReachMainMenuFocused() {
+    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
+    window.TakeFocus();
+    ASSERT_TRUE(process.WaitForLast("active ", "active 1")) << "the game never had the focus";
   }
   ProgramCopy copy;
   GameProcess process{copy};
@@ -114,42 +133,75 @@ class OnADesktop : public ::testing::TestWithParam<Desktop> {
 
   std::string Shot(const std::string& step) const { return std::string("desktop-") + GetParam().Name + "-" + step; }
 
-  // Clicks layout point (x, y) and waits for the trace line that follows.
-  static bool ClickFor(GameProcess& p, const GameWindow& w, double x, double y, const std::string& line) {
-    const std::size_t before = p.TraceSize();
-    w.ClickLayout(x, y);
-    return p.WaitFor(line, 30s, before);
-  }
+  // The box around a pointer at (x, y) in which the cursor is looked for.
+  static Rect Around(int x, int y) { return {std::max(x - 60, 0), std::max(y - 220, 0), 160, 280}; }
 
-  // The drawn cursor follows the pointer: with the pointer moved from far
-  // away to (x, y), the picture changes just below and right of it, and
-  // nowhere else near it (a wrong mapping drew it 155 px higher).
-  void ExpectCursorAt(const GameWindow& w, int x, int y, const std::string& shot) const {
-    const int width = w.Width(), height = w.Height();
-    const Rect around{std::max(x - 60, 0), std::max(y - 220, 0), 160, 280};
-    w.MoveTo(x < width / 2 ? width - 40 : 40, y < height / 2 ? height - 40 : 40);
-    // The pointer has gone and the page has settled (its transition and text
-    // fade are over) once two screenshots in a row agree around (x, y).
-    std::vector<std::uint32_t> before = w.Screenshot(shot + "-away");
+  // A screenshot once the page has settled (its transition and text fade are
+  // over) around the pointer: three screenshots in a row agree in the box
+  // (two may agree while the first frames after a mode change are slow).
+  static std::vector<std::uint32_t> SettledShot(const GameWindow& w, const Rect& around, const std::string& shot) {
+    std::vector<std::uint32_t> before = w.Screenshot(shot);
+    int agreeing = 0;
     for (const auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(200ms);
-      auto next = w.Screenshot(shot + "-away");
-      const bool settled = Changed(before, next, width, around).Width == 0;
+      auto next = w.Screenshot(shot);
+      agreeing = Changed(before, next, w.Width(), around).Width == 0 ? agreeing + 1 : 0;
       before = std::move(next);
-      if (settled) break;
+      if (agreeing >= 2) break;
     }
+    return before;
+  }
+
+  // The cursor's picture is the box of change, just below and right of (x, y).
+  static void ExpectCursorBox(const Rect& changed, int x, int y, const std::string& when) {
+    ASSERT_GT(changed.Width, 0) << when << ": no cursor drawn near the pointer at " << x << "," << y;
+    EXPECT_NEAR(changed.X, x, 12) << when << ": cursor box " << Describe(changed);
+    EXPECT_NEAR(changed.Y, y, 12) << when << ": cursor box " << Describe(changed);
+    EXPECT_LT(changed.Width, 80) << when << ": cursor box " << Describe(changed);
+    EXPECT_LT(changed.Height, 80) << when << ": cursor box " << Describe(changed);
+  }
+
+  // A point in the corner of the window farthest from (x, y).
+  static GameWindow::Point FarFrom(const GameWindow& w, int x, int y) {
+    return {x < w.Width() / 2 ? w.Width() - 40 : 40, y < w.Height() / 2 ? w.Height() - 40 : 40};
+  }
+
+  // The drawn cursor follows the pointer. First where the pointer stands,
+  // not moved since the window or full screen changed (the game must find it
+  // there itself): the picture changes just below and right of it when the
+  // pointer leaves, and nowhere else near it. Then with the pointer moved
+  // from far away to (x, y) (a wrong mapping drew it 155 px higher).
+  void ExpectCursorAt(const GameProcess& p, const GameWindow& w, int x, int y, const std::string& shot) const {
+    ASSERT_TRUE(p.WaitUntil(
+        [](const std::vector<TraceLine>& lines) {
+          for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+            if (it->Text.starts_with("effect ")) return it->Text == "effect 0";
+          return true;
+        },
+        30s))
+        << "the page's picture transition does not end";
+    const auto still = w.Pointer();
+    ASSERT_TRUE(still.has_value()) << "the pointer cannot be found";
+    if (still->X >= 0 && still->Y >= 0 && still->X < w.Width() && still->Y < w.Height()) {
+      const Rect around = Around(still->X, still->Y);
+      const auto here = SettledShot(w, around, shot + "-still");
+      const GameWindow::Point away = FarFrom(w, still->X, still->Y);
+      w.MoveTo(away.X, away.Y);
+      ExpectCursorBox(Changed(here, SettledShot(w, around, shot + "-left"), w.Width(), around), still->X,
+                      still->Y, "the pointer not moved");
+    }
+    const Rect around = Around(x, y);
+    const GameWindow::Point away = FarFrom(w, x, y);
+    w.MoveTo(away.X, away.Y);
+    const std::vector<std::uint32_t> before = SettledShot(w, around, shot + "-away");
     w.MoveTo(x, y);
     Rect changed;
     for (const auto end = std::chrono::steady_clock::now() + 20s;
          changed.Width == 0 && std::chrono::steady_clock::now() < end;) {
       std::this_thread::sleep_for(100ms);
-      changed = Changed(before, w.Screenshot(shot), width, around);
+      changed = Changed(before, w.Screenshot(shot), w.Width(), around);
     }
-    ASSERT_GT(changed.Width, 0) << "no cursor drawn near the pointer at " << x << "," << y;
-    EXPECT_NEAR(changed.X, x, 12) << "cursor box " << Describe(changed);
-    EXPECT_NEAR(changed.Y, y, 12) << "cursor box " << Describe(changed);
-    EXPECT_LT(changed.Width, 80) << "cursor box " << Describe(changed);
-    EXPECT_LT(changed.Height, 80) << "cursor box " << Describe(changed);
+    ExpectCursorBox(changed, x, y, "the pointer moved");
   }
 
   std::optional<OwnDisplay> display_;
@@ -209,17 +261,16 @@ TEST_P(OnADesktop, FirstStartFullScreenCoversTheScreenAndTakesTheClick) {
   const GameWindow& window = g.window;
   EXPECT_EQ(Describe(WaitForPlace(window, kWholeScreen)), Describe(kWholeScreen));
   ExpectPictureFillsTheWindow(window, Shot("language"));
-  ExpectCursorAt(window, 300, 600, Shot("cursor"));
+  ExpectCursorAt(process, window, 300, 600, Shot("cursor"));
   ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1")) << "the click on ENGLISH did nothing";
   process.Kill9();
 }
 
 TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirSize) {
   FirstStart g;
-  ASSERT_NO_FATAL_FAILURE(g.ReachLanguagePage());
+  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenu());
   GameProcess& process = g.process;
   const GameWindow& window = g.window;
-  ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1"));
   ASSERT_TRUE(ClickFor(process, window, kCentre, kSetupY, "page 2"));
   // The modes on a 1024 x 768 desktop: two windows, then full screen from
   // 640 x 480 up; the first start's 800 x 600 at 16 bits is three steps from
@@ -239,17 +290,80 @@ TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirS
       EXPECT_EQ(Describe(placed), Describe(centredWindow)) << "round " << r;
     }
     ExpectPictureFillsTheWindow(window, Shot("window-" + r));
-    ExpectCursorAt(window, 250, 450, Shot("window-cursor-" + r));
+    ExpectCursorAt(process, window, 250, 450, Shot("window-cursor-" + r));
 
     ASSERT_TRUE(ClickFor(process, window, kCentre, kGraphicsY, "page 6")) << "round " << r;
     WaitForSettledPage(window, 150, kGammaY - 12, 650, kGammaY + 12, Shot("graphics-" + r));
     for (int i = 0; i < 3; ++i) window.ClickLayout(kCentre, kScreenLineY, 3);
     window.Screenshot(Shot("graphics-full-" + r));
+    // The pointer stays where the click on the line left it.
+    const Rect before = window.OnScreen();
+    const GameWindow::Point clicked{before.X + static_cast<int>(kCentre * before.Width / 800.0),
+                                    before.Y + static_cast<int>(kBackY * before.Height / 600.0)};
     ASSERT_TRUE(ClickFor(process, window, kCentre, kBackY, "page 2")) << "round " << r;
     EXPECT_EQ(Describe(WaitForPlace(window, kWholeScreen)), Describe(kWholeScreen)) << "round " << r;
+    const auto pointer = window.Pointer();
+    ASSERT_TRUE(pointer.has_value());
+    EXPECT_EQ(pointer->X, clicked.X) << "round " << r << ": the switch to full screen moved the pointer";
+    EXPECT_EQ(pointer->Y, clicked.Y) << "round " << r << ": the switch to full screen moved the pointer";
     ExpectPictureFillsTheWindow(window, Shot("full-" + r));
-    ExpectCursorAt(window, 300, 600, Shot("full-cursor-" + r));
+    ExpectCursorAt(process, window, 300, 600, Shot("full-cursor-" + r));
   }
+  process.Kill9();
+}
+
+// Another program's window takes the focus and ends. Without a window
+// manager nobody gives the game the focus back: a click on its window takes
+// it, and the next click reaches the menu.
+TEST_P(OnADesktop, AClickWinsTheFocusBackAfterAnotherClientHadItAndEnded) {
+  FirstStart g;
+  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenuFocused());
+  GameProcess& process = g.process;
+  const GameWindow& window = g.window;
+  {
+    OtherClient other;
+    ASSERT_TRUE(other.Open());
+    other.TakeFocus();
+    ASSERT_TRUE(process.WaitForLast("active ", "active 0")) << "the game did not lose the focus";
+  }
+  window.Screenshot(Shot("focus-lost"));
+  window.ClickLayout(20, 590);  // off every line
+  EXPECT_TRUE(process.WaitForLast("active ", "active 1")) << "the click did not win the focus back";
+  EXPECT_TRUE(ClickFor(process, window, kCentre, kSetupY, "page 2")) << "the next click did not reach the menu";
+  process.Kill9();
+}
+
+// Pure white pixels in a screenshot: the other client's window, hardly any
+// of the game's pictures.
+long WhitePixels(const std::vector<std::uint32_t>& argb) {
+  return static_cast<long>(std::count(argb.begin(), argb.end(), 0xFFFFFFFFu));
+}
+
+// X keeps no picture of a covered window: once another client's window over
+// the game is gone, the game, in the background and rendering no frames,
+// shows its last picture there again.
+TEST_P(OnADesktop, AWindowUncoveredInTheBackgroundShowsItsPictureAgain) {
+  FirstStart g;
+  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenuFocused());
+  GameProcess& process = g.process;
+  const GameWindow& window = g.window;
+  const long whiteBefore = WhitePixels(window.ScreenshotAsShown(Shot("uncovered-before")));
+  constexpr long kSparkle = 2000;  // the game's own white may come and go a little
+  {
+    OtherClient other(300);
+    ASSERT_TRUE(other.Open());
+    other.TakeFocus();
+    ASSERT_TRUE(process.WaitForLast("active ", "active 0")) << "the game did not lose the focus";
+    const long covered = WhitePixels(window.ScreenshotAsShown(Shot("uncovered-covered")));
+    ASSERT_GT(covered, whiteBefore + 10000) << "the other window does not cover the game";
+  }
+  long white = 0;
+  for (const auto end = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < end;) {
+    white = WhitePixels(window.ScreenshotAsShown(Shot("uncovered-after")));
+    if (white <= whiteBefore + kSparkle) break;
+    std::this_thread::sleep_for(200ms);
+  }
+  EXPECT_LE(white, whiteBefore + kSparkle) << "the other window's picture stays on the game";
   process.Kill9();
 }
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -203,6 +204,18 @@ std::string GameProcess::Last(const std::string& prefix) const {
   return {};
 }
 
+bool GameProcess::WaitForLast(const std::string& prefix, const std::string& text,
+                              std::chrono::milliseconds timeout) const {
+  return WaitUntil(
+      [&](const std::vector<TraceLine>& lines) {
+        const TraceLine* last = nullptr;
+        for (const auto& l : lines)
+          if (l.Text.starts_with(prefix)) last = &l;
+        return last != nullptr && last->Text == text;
+      },
+      timeout);
+}
+
 bool GameProcess::Running() {
   if (status_ || pid_ <= 0) return false;
   int status = 0;
@@ -331,21 +344,71 @@ void GameWindow::TakeFocus() const {
   XSync(Dpy(display_), False);
 }
 
-std::vector<std::uint32_t> GameWindow::Screenshot(const std::string& name) const {
-  const int w = Width(), h = Height();
+std::optional<GameWindow::Point> GameWindow::Pointer() const {
+  if (window_ == 0) return std::nullopt;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(Dpy(display_), window_, &root, &child, &rootX, &rootY, &x, &y, &mask)) return std::nullopt;
+  return Point{x, y};
+}
+
+OtherClient::OtherClient(int size) : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) return;
+  Display* d = Dpy(display_);
+  const auto side = static_cast<unsigned>(size);
+  window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, side, side, 0, 0, WhitePixel(d, DefaultScreen(d)));
+  XSelectInput(d, window_, StructureNotifyMask);
+  XMapWindow(d, window_);
+  for (XEvent e{}; e.type != MapNotify;) XNextEvent(d, &e);
+}
+
+OtherClient::~OtherClient() {
+  if (display_ == nullptr) return;
+  XDestroyWindow(Dpy(display_), window_);
+  XCloseDisplay(Dpy(display_));
+}
+
+void OtherClient::TakeFocus() const {
+  XSetInputFocus(Dpy(display_), window_, RevertToParent, CurrentTime);
+  XSync(Dpy(display_), False);
+}
+
+namespace {
+
+// The w x h pixels at (x, y) of the drawable as 0xAARRGGBB, written to a PNG
+// in the build tree's screenshots/e2e folder.
+std::vector<std::uint32_t> Capture(Display* d, Drawable from, int x, int y, int w, int h, const std::string& name) {
   std::vector<std::uint32_t> argb;
   if (w <= 0 || h <= 0) return argb;
-  XImage* image = XGetImage(Dpy(display_), window_, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(d, from, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes, ZPixmap);
   if (image == nullptr) return argb;
   argb.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-          0xFF000000u | (static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col)
+      argb[static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(col)] =
+          0xFF000000u | (static_cast<std::uint32_t>(XGetPixel(image, col, row)) & 0xFFFFFFu);
   XDestroyImage(image);
   testsupport::WritePng((fs::path(SLOT_BINARY_DIR) / "screenshots" / "e2e" / (name + ".png")).string(), w, h, argb);
   return argb;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> GameWindow::Screenshot(const std::string& name) const {
+  if (window_ == 0) return {};
+  return Capture(Dpy(display_), window_, 0, 0, Width(), Height(), name);
+}
+
+std::vector<std::uint32_t> GameWindow::ScreenshotAsShown(const std::string& name) const {
+  if (window_ == 0) return {};
+  const Rect r = OnScreen();
+  const int screenW = DisplayWidth(Dpy(display_), DefaultScreen(Dpy(display_)));
+  const int screenH = DisplayHeight(Dpy(display_), DefaultScreen(Dpy(display_)));
+  // Only the part on the screen can be read.
+  const int x = std::max(r.X, 0), y = std::max(r.Y, 0);
+  return Capture(Dpy(display_), DefaultRootWindow(Dpy(display_)), x, y, std::min(r.X + r.Width, screenW) - x,
+                 std::min(r.Y + r.Height, screenH) - y, name);
 }
 
 }  // namespace e2e

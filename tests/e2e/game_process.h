@@ -69,6 +69,10 @@ class GameProcess {
   std::optional<std::string> WaitForPrefix(const std::string& prefix,
                                            std::chrono::milliseconds timeout = std::chrono::seconds(60),
                                            std::size_t after = 0) const;
+  // Waits until the last line that starts with prefix is text ("active 1":
+  // the game has the focus now); false on timeout.
+  bool WaitForLast(const std::string& prefix, const std::string& text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
   // The text after prefix of the last line that starts with it ("credit " gives the credit
   // now); empty when there is none.
   std::string Last(const std::string& prefix) const;
@@ -129,12 +133,39 @@ class GameWindow {
   void RequestClose() const;
   // Gives the window the keyboard focus, as a click on it under a window manager does.
   void TakeFocus() const;
+  // Where the pointer stands, in window pixels (outside the window too).
+  struct Point {
+    int X = 0, Y = 0;
+  };
+  std::optional<Point> Pointer() const;
   // The window's pixels as 0xAARRGGBB, written to a PNG in the build tree's
   // screenshots/e2e folder.
   std::vector<std::uint32_t> Screenshot(const std::string& name) const;
+  // The same for what the screen shows where the window lies, with any
+  // other window over it.
+  std::vector<std::uint32_t> ScreenshotAsShown(const std::string& name) const;
 
  private:
   void* display_ = nullptr;  // Display*
+  unsigned long window_ = 0;  // Window
+};
+
+// A white square window of an X client of its own (at the screen's top left
+// where no window manager places it): taking the focus puts the game in the
+// background, as another program's window on a desktop does. The client
+// ends with the object.
+class OtherClient {
+ public:
+  explicit OtherClient(int size = 16);
+  ~OtherClient();
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+
+  bool Open() const { return display_ != nullptr; }
+  void TakeFocus() const;
+
+ private:
+  void* display_ = nullptr;   // Display*
   unsigned long window_ = 0;  // Window
 };
 

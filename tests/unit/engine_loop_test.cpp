@@ -178,6 +178,34 @@ TEST_F(EngineLoop, ResizingTheWindowResetsToTheNewClientSizeAndMovingItDoesNot) 
   EXPECT_EQ(Device().PresentCount(), presents);
 }
 
+// X keeps no picture of a covered window: one uncovered while the game is in
+// the background shows its last picture again, in a window and in full
+// screen (where the device is lost meanwhile), and still no frame runs.
+TEST_F(EngineLoop, AnUncoveredWindowShowsItsLastPictureAgainWhileInactiveWithoutAFrame) {
+  for (const bool fullScreen : {false, true}) {
+    SCOPED_TRACE(fullScreen ? "full screen" : "window");
+    MakeEngine();
+    engine->Fullscreen = fullScreen;
+    ASSERT_EQ(engine->Init(), S_OK);
+    TakeTrace();
+    int frames = 0;
+    engine->OnRender = [&] {
+      trace.push_back("render");
+      if (++frames == 1) {
+        const std::int64_t now = clock.TickMs();
+        events.At(now, WM_ACTIVATEAPP, 0);
+        events.At(now + 100, WM_PAINT);
+        events.At(now + 200, WM_PAINT);
+        events.At(now + 300, WM_CLOSE);
+      }
+    };
+    const auto device = d3d->LastDevice();
+    engine->Run();
+    EXPECT_EQ(TakeTrace(), (Strings{"render", "invalidate", "finalcleanup"}));
+    EXPECT_EQ(device->PresentCount(), 3);  // the frame, then the same picture twice
+  }
+}
+
 TEST_F(EngineLoop, FullScreenSwallowsWindowCommandsAndHidesTheCursorOnlyWhileActiveAndReady) {
   MakeEngine();
   engine->Fullscreen = true;

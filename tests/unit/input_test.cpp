@@ -1,6 +1,6 @@
 // Keyboard and mouse polling: scan codes, buttons, the wheel relative to the
 // previous poll, lost input, an engine that is not ready without a mouse, and
-// SDL's events turned into window messages.
+// SDL's events turned into window messages and into taps kept until the next poll.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -175,6 +175,61 @@ TEST(SdlEvents, BecomeMessagesWithClampedPositionsAndFeedTheWheel) {
   EXPECT_EQ(state.lY, 4);
   ASSERT_EQ(input->ReadMouse(state), DI_OK);
   EXPECT_EQ(state.lZ, 0);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A tap shorter than a frame: pressed and released between two polls, it
+// reads as down at the next poll and at every poll of that frame, whether or
+// not the event source looked for events again before the poll (no frames
+// while inactive); the frame after it reads it up.
+TEST(SdlEvents, ATapBetweenTwoPollsReadsAsDownAtTheNextPoll) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  auto window = CreateHeadlessWindow({0, 0, 800, 600}, kStyleCaptioned);
+  auto source = CreateSdlEventSource(*window);
+  TMessageQueue queue;
+  engine::TKWInputEngine in(nullptr);
+  ASSERT_TRUE(in.Ready);
+  const auto tap = [] {
+    SDL_Event e{};
+    for (const std::uint32_t type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      e = SDL_Event{};
+      e.type = type;
+      e.key.keysym.scancode = SDL_SCANCODE_F1;
+      e.key.keysym.sym = SDLK_F1;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    for (const std::uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      e = SDL_Event{};
+      e.type = type;
+      e.button.button = SDL_BUTTON_RIGHT;
+      ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+  };
+  const auto frame = [&](int pumps) {
+    for (int i = 0; i < pumps; ++i) source->Pump(queue);
+    TMsg m;
+    while (queue.Peek(m, true)) {
+    }
+  };
+  struct Case {
+    const char* name;
+    int pumpsBeforeThePoll;
+  };
+  for (const Case c : {Case{"a frame", 1}, Case{"inactive frames", 3}}) {
+    tap();
+    frame(c.pumpsBeforeThePoll);
+    for (int poll = 1; poll <= 2; ++poll) {
+      ASSERT_EQ(in.Update(), S_OK);
+      EXPECT_TRUE(in.IsKeyDown(platform::DIK_F1)) << c.name << ", poll " << poll;
+      EXPECT_TRUE(in.IsMouseButtonDown(1)) << c.name << ", poll " << poll;
+      EXPECT_FALSE(in.IsMouseButtonDown(0)) << c.name << ", poll " << poll;
+    }
+    frame(1);
+    ASSERT_EQ(in.Update(), S_OK);
+    EXPECT_FALSE(in.IsKeyDown(platform::DIK_F1)) << c.name << ", the next frame";
+    EXPECT_FALSE(in.IsMouseButtonDown(1)) << c.name << ", the next frame";
+  }
   SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

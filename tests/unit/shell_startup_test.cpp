@@ -108,7 +108,8 @@ TEST_F(Startup, EnvironmentTable) {
   const std::vector<std::string> good{"2", "A.TXT", "SUB\\B.TXT"};
   const Row rows[] = {
       {"all well", none, good, true, {}, 0, End::Runs, ""},
-      {"no sound device", [](Startup& t) { t.soundDevice = false; }, good, true, {}, 0, End::Runs, ""},
+      {"no sound device", [](Startup& t) { t.soundDevice = false; }, good, true, {}, 0, End::Runs,
+       "no sound output device: sound and music are off"},
       {"no data folder", none, good, false, {}, 0, End::TopLevelError, ""},
       {"no graphics layer", [](Startup& t) { t.glVersion = 0; }, good, true, kTextGraphicsNotFound,
        platform::MB_ICONERROR, End::QuitBeforeFrame, "no OpenGL"},
