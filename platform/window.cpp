@@ -59,7 +59,9 @@ class SdlWindow final : public IWindow {
     bbWidth_ = outer.Width();
     bbHeight_ = outer.Height();
   }
-  ~SdlWindow() override { SDL_DestroyWindow(window_); }
+  ~SdlWindow() override {
+    if (!XWindowGone()) SDL_DestroyWindow(window_);
+  }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 

@@ -75,6 +75,8 @@ void WatchXWindow(SDL_Window* window) {
   windowGone = false;
 }
 
+bool XWindowGone() { return windowGone; }
+
 void SetDisplayLostSave(std::function<void()> save) { DisplayLostSave() = std::move(save); }
 
 }  // namespace platform

@@ -17,6 +17,9 @@ namespace platform {
 // and mutes the errors that follow. Other X errors go to the handler from
 // before. Nothing happens unless SDL runs on X.
 void WatchXWindow(SDL_Window* window);
+// The watched window is gone: SDL must not destroy it (it would wait forever
+// for the window to be unmapped).
+bool XWindowGone();
 
 // Runs when the connection to the display is lost, inside Xlib's handler:
 // it must make no X call. After it the program names the loss in one stderr

@@ -8,44 +8,11 @@
 
 #include "tests/e2e/game_process.h"
 
-// After gtest: Xlib's macros (None, Bool) clash with its names.
-#include <X11/Xlib.h>
-
 namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// A tiny window of an X client of its own: taking the focus puts the game in
-// the background, as another program's window on a desktop does.
-class OtherClient {
- public:
-  OtherClient() : display_(XOpenDisplay(nullptr)) {
-    if (display_ == nullptr) return;
-    window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 16, 16, 0, 0, 0);
-    XSelectInput(display_, window_, StructureNotifyMask);
-    XMapWindow(display_, window_);
-    for (XEvent e{}; e.type != MapNotify;) XNextEvent(display_, &e);
-  }
-  ~OtherClient() {
-    if (display_ == nullptr) return;
-    XDestroyWindow(display_, window_);
-    XCloseDisplay(display_);
-  }
-  OtherClient(const OtherClient&) = delete;
-  OtherClient& operator=(const OtherClient&) = delete;
-
-  bool Open() const { return display_ != nullptr; }
-  void TakeFocus() const {
-    XSetInputFocus(display_, window_, RevertToParent, CurrentTime);
-    XSync(display_, False);
-  }
-
- private:
-  Display* display_;
-  Window window_ = 0;
-};
 
 class Session {
  public:
@@ -61,17 +28,7 @@ class Session {
       if (l.Text == text) return true;
     return false;
   }
-  // Waits until the last change of focus the trace reports is `line`.
-  bool WaitForFocus(const std::string& line) const {
-    return process.WaitUntil(
-        [&](const std::vector<TraceLine>& lines) {
-          std::string last;
-          for (const auto& l : lines)
-            if (l.Text.starts_with("active ")) last = l.Text;
-          return last == line;
-        },
-        30s);
-  }
+  bool WaitForFocus(const std::string& line) const { return process.WaitForFocus(line); }
   // The first start's language page, English: the main menu.
   void ToMainMenu() {
     ASSERT_TRUE(window.Found()) << process.Stderr();

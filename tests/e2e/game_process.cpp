@@ -102,6 +102,13 @@ OwnXServer::~OwnXServer() {
   }
 }
 
+void OwnXServer::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 ProgramCopy::ProgramCopy() : folder_(MakeFolder("game")) {
   const fs::path bin = fs::path(SLOT_BINARY_DIR) / "bin";
   fs::copy_file(bin / "quentara", folder_ / "quentara");
@@ -186,6 +193,17 @@ std::optional<std::string> GameProcess::WaitForPrefix(const std::string& prefix,
       },
       timeout);
   return found;
+}
+
+bool GameProcess::WaitForFocus(const std::string& line, std::chrono::milliseconds timeout) const {
+  return WaitUntil(
+      [&](const std::vector<TraceLine>& lines) {
+        std::string last;
+        for (const auto& l : lines)
+          if (l.Text.starts_with("active ")) last = l.Text;
+        return last == line;
+      },
+      timeout);
 }
 
 std::string GameProcess::Tail(std::size_t count) const {
@@ -327,6 +345,33 @@ void GameWindow::RequestClose() const {
 
 void GameWindow::TakeFocus() const {
   if (window_ == 0) return;
+  XSetInputFocus(Dpy(display_), window_, RevertToParent, CurrentTime);
+  XSync(Dpy(display_), False);
+}
+
+void GameWindow::Destroy() {
+  if (window_ == 0) return;
+  XDestroyWindow(Dpy(display_), window_);
+  XSync(Dpy(display_), False);
+  window_ = 0;
+}
+
+OtherClient::OtherClient() : display_(XOpenDisplay(nullptr)) {
+  if (display_ == nullptr) return;
+  Display* d = Dpy(display_);
+  window_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 16, 16, 0, 0, 0);
+  XSelectInput(d, window_, StructureNotifyMask);
+  XMapWindow(d, window_);
+  for (XEvent e{}; e.type != MapNotify;) XNextEvent(d, &e);
+}
+
+OtherClient::~OtherClient() {
+  if (display_ == nullptr) return;
+  XDestroyWindow(Dpy(display_), window_);
+  XCloseDisplay(Dpy(display_));
+}
+
+void OtherClient::TakeFocus() const {
   XSetInputFocus(Dpy(display_), window_, RevertToParent, CurrentTime);
   XSync(Dpy(display_), False);
 }
