@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -177,6 +178,42 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"BareServerKilledInAGame", false, Way::ServerKilled, Where::Game},
                       EndCase{"OpenboxServerKilledInAGame", true, Way::ServerKilled, Where::Game}),
     CaseName);
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// A display that does not answer (a server starting or under load) is asked
+// again for about two seconds before the game gives up, and the line says
+// why SDL could not open it.
+TEST(UnansweredDisplay, IsAskedAgainForAboutTwoSecondsAndSdlsReasonIsNamed) {
+  int number = 0;
+  for (int n = 150; n < 250 && number == 0; ++n) {
+    const std::string x = std::to_string(n);
+    if (!fs::exists("/tmp/.X11-unix/X" + x) && !fs::exists("/tmp/.X" + x + "-lock")) number = n;
+  }
+  ASSERT_NE(number, 0) << "no free display number";
+  const std::string display = ":" + std::to_string(number);
+  const std::string saved = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+  ::setenv("DISPLAY", display.c_str(), 1);
+  ProgramCopy copy;
+  const auto start = std::chrono::steady_clock::now();
+  GameProcess process(copy);
+  const auto status = process.WaitExit(30s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ::setenv("DISPLAY", saved.c_str(), 1);
+  ASSERT_TRUE(status.has_value()) << "the program runs on without a display";
+  EXPECT_NE(*status, 0);
+  EXPECT_GE(took.count(), 1800) << "ms before giving up";
+  EXPECT_LT(took.count(), 10000) << "ms before giving up";
+  const std::string err = process.Stderr();
+  const std::string opening = "quentara: no display to show the game on (cannot open the X display \"" + display + "\": ";
+  EXPECT_EQ(err.rfind(opening, 0), 0u) << err;
+  EXPECT_GT(err.size(), opening.size() + 3) << "no reason: " << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
 
 }  // namespace
 }  // namespace e2e
