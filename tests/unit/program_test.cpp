@@ -208,9 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         EndAtOnceCase{"SessionEndOnTheMenu", true, false, 0, platform::TMsg{platform::WM_ENDSESSION, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A close of the window while a game runs: the desktop's quit request (SDL's
-// quit event, SIGTERM, SIGINT, SIGHUP) arrives as the same close. In the
-// background no frame runs, so the program ends at once, slides skipped.
+// A close of the window while a game runs (the window manager's close, SDL's
+// quit event). In the background no frame runs, so the program ends at once,
+// slides skipped.
 enum class Window { Active, FocusLost, Minimised };
 
 struct CloseInGameCase {
