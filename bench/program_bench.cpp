@@ -346,7 +346,7 @@ void BM_StartToMainMenu(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
   }
   if (!reached) state.SkipWithError("the program did not reach the main menu");
-  state.counters["exit_status"] = exitStatus;  // SIGTERM is a close of the window: 0
+  state.counters["exit_status"] = exitStatus;  // SIGTERM ends through the shut-down: 0
 }
 BENCHMARK(BM_StartToMainMenu)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

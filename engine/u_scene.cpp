@@ -389,6 +389,7 @@ std::int64_t TBasisScene::WindowProc(const TMsg& msg) {
   switch (msg.Message) {
     case WM_SIZE:
       Active = !(msg.WParam == SIZE_MINIMIZED || msg.WParam == SIZE_MAXHIDE);
+      if (!Active && OnDeactivate) OnDeactivate();
       break;
     case WM_PAINT:
       if (Device && !Ready && Windowed) {
@@ -402,7 +403,12 @@ std::int64_t TBasisScene::WindowProc(const TMsg& msg) {
     case WM_ACTIVATEAPP:
       Active = msg.WParam != 0;
       if (Device) Device->NotifyFocus(Active);
+      if (!Active && OnDeactivate) OnDeactivate();
       break;
+    case WM_ENDSESSION:
+      if (!OnEndSession) return WindowProc(TMsg{WM_CLOSE, 0, 0, 0});
+      OnEndSession();
+      return 0;
     case WM_SETCURSOR:
       if (Active && Ready && !Windowed) {
         if (Wnd != nullptr) Wnd->ShowSystemCursor(false);

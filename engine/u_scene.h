@@ -102,6 +102,11 @@ class TBasisScene {
   std::uint32_t BitDepth = 16;
   bool Fullscreen = false;
   bool QuitPending = false;
+  // The session wants the end now (WM_ENDSESSION: a signal, the window gone);
+  // unset, it is taken as a close of the window.
+  std::function<void()> OnEndSession;
+  // The window stopped showing frames: it lost the focus or was minimised or hidden.
+  std::function<void()> OnDeactivate;
   // The presentation interval of device creation and of every reset: the
   // default waits for the display's refresh; tests that drive many frames
   // may present at once (D3DPRESENT_INTERVAL_IMMEDIATE).

@@ -16,13 +16,13 @@ namespace {
 
 constexpr std::array<int, 3> kCloseSignalNumbers{SIGTERM, SIGINT, SIGHUP};
 
-// Written by the signal handler, read by the loop's thread.
-std::atomic<int> caughtCloseSignals{0};
+// Written by the signal handler (and Xlib's error handler), read by the loop's thread.
+std::atomic<int> sessionEndRequests{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
 bool catchingCloseSignals = false;
 std::array<struct sigaction, kCloseSignalNumbers.size()> handlersBefore{};
 
-extern "C" void CatchCloseSignal(int) { caughtCloseSignals.fetch_add(1); }
+extern "C" void CatchCloseSignal(int) { RequestSessionEnd(); }
 
 // Caps a wait for system events while a signal may be waiting unseen.
 std::int64_t WaitLimit(std::int64_t timeoutMs) {
@@ -32,8 +32,10 @@ std::int64_t WaitLimit(std::int64_t timeoutMs) {
 
 }  // namespace
 
+void RequestSessionEnd() { sessionEndRequests.fetch_add(1); }
+
 TCloseSignals::TCloseSignals() {
-  caughtCloseSignals = 0;
+  sessionEndRequests = 0;
   struct sigaction catcher {};
   catcher.sa_handler = CatchCloseSignal;
   sigemptyset(&catcher.sa_mask);
@@ -49,7 +51,7 @@ TCloseSignals::~TCloseSignals() {
     sigaction(kCloseSignalNumbers[i], &handlersBefore[i], nullptr);
   }
   catchingCloseSignals = false;
-  caughtCloseSignals = 0;
+  sessionEndRequests = 0;
 }
 
 TMessageQueue& MessageQueue() {
@@ -79,7 +81,8 @@ std::int64_t TMessageQueue::NextDue() const {
 }
 
 bool TMessageQueue::Peek(TMsg& out, bool remove) {
-  for (int n = caughtCloseSignals.exchange(0); n > 0; --n) Post(WM_CLOSE);
+  // Requests that came together end the session once.
+  if (sessionEndRequests.exchange(0) > 0) Post(WM_ENDSESSION);
   if (source_ != nullptr) source_->Pump(*this);
   if (!posted_.empty()) {
     out = posted_.front();

@@ -21,6 +21,8 @@ inline constexpr std::uint32_t WM_SIZE = 0x0005;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
+// The session asks the program to end now: a signal, or the window gone.
+inline constexpr std::uint32_t WM_ENDSESSION = 0x0016;
 inline constexpr std::uint32_t WM_ACTIVATEAPP = 0x001C;
 inline constexpr std::uint32_t WM_SETCURSOR = 0x0020;
 inline constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;
@@ -136,11 +138,11 @@ TMessageQueue& MessageQueue();
 // The desktop's requests to end the program: SIGTERM (a logout, `kill`),
 // SIGINT (Ctrl+C in the terminal) and SIGHUP (the terminal closes). While a
 // TCloseSignals lives they are caught, and the queue hands a caught one out
-// as WM_CLOSE at its next look, so that they end the program as the window's
-// close button does. A signal cannot wake the wait for system events, so
-// meanwhile a wait looks again at least every kCloseSignalCheckMs. The
-// handlers from before come back when it ends. The game makes one before SDL
-// starts; tests make their own.
+// as WM_ENDSESSION at its next look: whoever sent it wants the end within a
+// second or two, so it ends the program without the exit slides. A signal
+// cannot wake the wait for system events, so meanwhile a wait looks again at
+// least every kCloseSignalCheckMs. The handlers from before come back when it
+// ends. The game makes one before SDL starts; tests make their own.
 class TCloseSignals {
  public:
   TCloseSignals();
@@ -149,6 +151,11 @@ class TCloseSignals {
   TCloseSignals& operator=(const TCloseSignals&) = delete;
 };
 inline constexpr std::int64_t kCloseSignalCheckMs = 250;
+
+// Asks for the end of the session from where no message can be posted (a
+// signal handler, Xlib's error handler): the queue hands it out as one
+// WM_ENDSESSION at its next look. Safe in a signal handler.
+void RequestSessionEnd();
 
 // Plain timer service of the main window: callback every intervalMs, served
 // between frames and while the program is inactive.

@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/checked.h"
 #include "platform/input.h"
+#include "platform/x_errors.h"
 
 namespace platform {
 namespace {
@@ -52,11 +55,14 @@ class SdlWindow final : public IWindow {
     window_ = SDL_CreateWindow(t.c_str(), outer.Left, outer.Top, std::max(outer.Width(), 1),
                                std::max(outer.Height(), 1), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) throw GameError(std::string("cannot create the window: ") + SDL_GetError());
+    WatchXWindow(window_);
     SDL_SetWindowMinimumSize(window_, 100, 100);
     bbWidth_ = outer.Width();
     bbHeight_ = outer.Height();
   }
-  ~SdlWindow() override { SDL_DestroyWindow(window_); }
+  ~SdlWindow() override {
+    if (!XWindowGone()) SDL_DestroyWindow(window_);
+  }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
@@ -328,11 +334,32 @@ bool EnvironmentNames(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-std::string NoDisplayText() {
-  const std::string why = EnvironmentNames("DISPLAY")
-                              ? std::string("cannot open the X display \"") + std::getenv("DISPLAY") + "\""
-                              : std::string("DISPLAY is not set");
+std::string NoDisplayText(std::string_view sdlError = {}) {
+  std::string why = EnvironmentNames("DISPLAY")
+                        ? std::string("cannot open the X display \"") + std::getenv("DISPLAY") + "\""
+                        : std::string("DISPLAY is not set");
+  if (!sdlError.empty()) why += std::string(": ") + std::string(sdlError);
   return "no display to show the game on (" + why + ")";
+}
+
+// A server under load may refuse a connection for a moment: SDL's video is
+// tried again for about two seconds. Empty when it started; else SDL's error.
+std::string StartVideoWithRetries() {
+  constexpr auto kPatience = std::chrono::seconds(2);
+  constexpr auto kPause = std::chrono::milliseconds(100);
+  const auto end = std::chrono::steady_clock::now() + kPatience;
+  for (;;) {
+    try {
+      InitSdlVideo();
+      return {};
+    } catch (const GameError&) {
+      if (std::chrono::steady_clock::now() + kPause > end) {
+        const char* error = SDL_GetError();
+        return error != nullptr && *error != '\0' ? error : "SDL gives no reason";
+      }
+    }
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 }  // namespace
@@ -344,13 +371,9 @@ std::optional<std::string> MissingDisplay() {
     // X is the one display left to try; SDL would go on to its offscreen driver.
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   }
-  bool started = true;
-  try {
-    InitSdlVideo();
-  } catch (const GameError&) {
-    started = false;
-  }
-  const char* driver = started ? SDL_GetCurrentVideoDriver() : nullptr;
+  const std::string failure = StartVideoWithRetries();
+  if (!failure.empty()) return NoDisplayText(failure);
+  const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "";
   if (!name.empty() && name != "offscreen" && name != "dummy") return std::nullopt;
   return NoDisplayText();

@@ -2,6 +2,7 @@
 
 #include "engine/u_music.h"
 #include "game/u_LeaveGame.h"
+#include "shell/u_Menu.h"
 #include "shell/u_MenuText.h"
 #include "state/u_Variables.h"
 
@@ -18,6 +19,8 @@ void StartExitSlidesOrQuit(bool RebuildPage) {
   }
   if (engine::MusicEngine) engine::MusicEngine->StopMusic(1);
   MusicTrack = 0;
+  // The slides change no setting: written now, a kill during them loses none.
+  if (GameMode == gmExitSlides) Menu.WriteSettings();
 }
 
 void CloseFromWindow() {

@@ -8,6 +8,7 @@
 #include "engine/u_Encrypt.h"
 #include "engine/u_music.h"
 #include "game/u_GameHooks.h"
+#include "game/u_LeaveGame.h"
 #include "game/u_MachineAssets.h"
 #include "game/u_MainGame.h"
 #include "platform/checked.h"
@@ -15,6 +16,7 @@
 #include "platform/program_end.h"
 #include "platform/trace.h"
 #include "platform/window.h"
+#include "platform/x_errors.h"
 #include "screen/u_Cursor.h"
 #include "screen/u_Effects.h"
 #include "shell/u_CheckSystem.h"
@@ -61,6 +63,9 @@ void TraceChanges() {
   note(TraceState.Credit, std::int64_t{game::MachineState.CreditTarget}, "credit");
 }
 
+void AppOnEndSession();
+void AppOnDeactivate();
+
 platform::D3DCOLORVALUE ColourValue(const std::array<float, 4>& c) { return {c[0], c[1], c[2], c[3]}; }
 
 void ConfigureEngine(engine::TKWEngine& e) {
@@ -82,13 +87,51 @@ void ConfigureEngine(engine::TKWEngine& e) {
   e.OnMouseMove = AppOnMouseMove;
   e.OnMouseUp = AppOnMouseUp;
   e.OnClose = AppOnClose;
+  e.OnEndSession = AppOnEndSession;
+  e.OnDeactivate = AppOnDeactivate;
 }
 
 // The end through the shut-down: the settings are written, the loop ends
-// after the message or frame in hand.
+// after the message or frame in hand. It runs once.
 void EndThroughShutdown(engine::TKWEngine& e) {
+  if (CleanShutdown) return;
   ShutdownCleanup();
   e.RequestQuit();
+}
+
+// The end without another frame (the slides skipped): what the frame's look
+// at QuitRequested would have done.
+void EndAtOnce(engine::TKWEngine& e) {
+  QuitRequested = 1;
+  TraceChanges();
+  EndThroughShutdown(e);
+}
+
+// A running game is left as a close of the window leaves it: its machine
+// state and a beaten hiscore are saved.
+void LeaveRunningGame() {
+  if (GameMode >= gmPlay && GameMode != gmExitSlides) game::LeaveGame(game::TWayOut::Close);
+}
+
+// The session wants the end now (a signal, the window destroyed by another
+// client): no slides, everything saved.
+void AppOnEndSession() {
+  LeaveRunningGame();
+  EndAtOnce(*engine::Engine);
+}
+
+// An inactive or minimised window renders no frames: a close or a quit that
+// waits for one (the exit slides, QuitRequested) ends here instead.
+void AppOnDeactivate() {
+  if (GameMode == gmExitSlides || QuitRequested == 1) EndAtOnce(*engine::Engine);
+}
+
+// The display is gone: no frame and no X call follows. What the shut-down
+// would have saved is saved here.
+void SaveWithoutTheDisplay() {
+  if (CleanShutdown) return;
+  LeaveRunningGame();
+  Menu.SaveSettingsOnExit();
 }
 
 }  // namespace
@@ -211,11 +254,7 @@ void AppOnClose(bool& CanClose) {
   // renders no frames: neither the exit slides nor the frame's look at
   // QuitRequested would ever come, so the program ends here, slides skipped.
   engine::TKWEngine* e = engine::Engine;
-  if (e != nullptr && !(e->Active && e->Ready)) {
-    QuitRequested = 1;
-    TraceChanges();
-    EndThroughShutdown(*e);
-  }
+  if (e != nullptr && !(e->Active && e->Ready)) EndAtOnce(*e);
 }
 
 void ShutdownCleanup() {
@@ -243,6 +282,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   TraceState = {};
   if (services.Clock != nullptr) platform::SetClock(services.Clock);
   BeforeFrame = services.BeforeFrame;
+  platform::SetDisplayLostSave(SaveWithoutTheDisplay);
   int status = kExitFatal;
   try {
     status = RunEngine(programFolder, services);
@@ -258,6 +298,7 @@ int RunProgram(const std::filesystem::path& programFolder, std::span<const std::
   screen::Effects.reset();
   if (services.Clock != nullptr) platform::SetClock(nullptr);
   BeforeFrame = nullptr;
+  platform::SetDisplayLostSave(nullptr);
   game::GameHooks = game::DefaultGameHooks();
   if (services.Checks) SetCheckServices(PlatformCheckServices());
   EndProcess = std::move(endBefore);

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   // --help and unknown parameters end here, before any window opens.
   if (const auto status = shell::CheckCommandLine(args, stdout, stderr)) return WithOutputWritten(*status);
-  // SIGTERM, SIGINT and SIGHUP are closes of the window; SDL keeps its hands off.
+  // SIGTERM, SIGINT and SIGHUP end the session at once; SDL keeps its hands off.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const platform::TCloseSignals closeSignals;
   // Pictures are decoded into buffers of a few megabytes that live only until

@@ -28,8 +28,7 @@ class Session {
       if (l.Text == text) return true;
     return false;
   }
-  // Waits until the last change of focus the trace reports is `line`.
-  bool WaitForFocus(const std::string& line) const { return process.WaitForLast("active ", line, 30s); }
+  bool WaitForFocus(const std::string& line) const { return process.WaitForFocus(line); }
   // The first start's language page, English: the main menu.
   void ToMainMenu() {
     ASSERT_TRUE(window.Found()) << process.Stderr();

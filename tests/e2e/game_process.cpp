@@ -103,6 +103,13 @@ OwnXServer::~OwnXServer() {
   }
 }
 
+void OwnXServer::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 ProgramCopy::ProgramCopy() : folder_(MakeFolder("game")) {
   const fs::path bin = fs::path(SLOT_BINARY_DIR) / "bin";
   fs::copy_file(bin / "quentara", folder_ / "quentara");
@@ -187,6 +194,10 @@ std::optional<std::string> GameProcess::WaitForPrefix(const std::string& prefix,
       },
       timeout);
   return found;
+}
+
+bool GameProcess::WaitForFocus(const std::string& line, std::chrono::milliseconds timeout) const {
+  return WaitForLast("active ", line, timeout);
 }
 
 std::string GameProcess::Tail(std::size_t count) const {
@@ -351,6 +362,13 @@ std::optional<GameWindow::Point> GameWindow::Pointer() const {
   unsigned int mask = 0;
   if (!XQueryPointer(Dpy(display_), window_, &root, &child, &rootX, &rootY, &x, &y, &mask)) return std::nullopt;
   return Point{x, y};
+}
+
+void GameWindow::Destroy() {
+  if (window_ == 0) return;
+  XDestroyWindow(Dpy(display_), window_);
+  XSync(Dpy(display_), False);
+  window_ = 0;
 }
 
 OtherClient::OtherClient(int size) : display_(XOpenDisplay(nullptr)) {

@@ -26,6 +26,8 @@ class OwnXServer {
   OwnXServer& operator=(const OwnXServer&) = delete;
   // ":N", or empty when the server did not start.
   const std::string& Display() const { return display_; }
+  // Ends the server at once (SIGKILL), as a crash does; its clients lose the connection.
+  void Kill();
 
  private:
   pid_t pid_ = -1;
@@ -79,6 +81,8 @@ class GameProcess {
   // The last count lines of the trace, one a line, for failure messages.
   std::string Tail(std::size_t count = 12) const;
   std::size_t TraceSize() const { return Trace().size(); }
+  // Waits until the last change of focus the trace reports is line ("active 1").
+  bool WaitForFocus(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
   // Waits for the process to end; the exit status, or nothing on timeout.
   std::optional<int> WaitExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
   void Kill9();
@@ -138,6 +142,9 @@ class GameWindow {
     int X = 0, Y = 0;
   };
   std::optional<Point> Pointer() const;
+  // Destroys the window from the test's client, as `xdotool windowclose` or a
+  // crashed window manager does; the object then finds no window.
+  void Destroy();
   // The window's pixels as 0xAARRGGBB, written to a PNG in the build tree's
   // screenshots/e2e folder.
   std::vector<std::uint32_t> Screenshot(const std::string& name) const;

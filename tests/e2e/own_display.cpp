@@ -92,6 +92,10 @@ OwnDisplay::~OwnDisplay() {
   }
 }
 
+void OwnDisplay::KillServer() {
+  if (server_) server_->Kill();
+}
+
 void OwnDisplay::StartWindowManager() {
   char log[] = "/tmp/slot-openbox-XXXXXX";
   const int logFd = ::mkstemp(log);

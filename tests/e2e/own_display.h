@@ -27,6 +27,8 @@ class OwnDisplay {
 
   // Empty when the desktop stands; else what went wrong.
   const std::string& Problem() const { return problem_; }
+  // Ends the X server at once, as a crash or a logout does (the window manager goes with it).
+  void KillServer();
 
  private:
   void StartWindowManager();

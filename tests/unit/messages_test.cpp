@@ -106,7 +106,7 @@ class HandlerBeforeFor {
   struct sigaction saved_ {};
 };
 
-TEST_F(QueueFixture, TermIntAndHupArriveAsClosesWhileCaughtAndTheHandlersBeforeComeBack) {
+TEST_F(QueueFixture, TermIntAndHupArriveAsOneEndOfTheSessionWhileCaughtAndTheHandlersBeforeComeBack) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     const HandlerBeforeFor before(signal);
@@ -115,10 +115,10 @@ TEST_F(QueueFixture, TermIntAndHupArriveAsClosesWhileCaughtAndTheHandlersBeforeC
       ASSERT_EQ(::raise(signal), 0);
       ASSERT_EQ(::raise(signal), 0);
       TMsg m;
-      for (int close = 0; close < 2; ++close) {  // a second close brings the next exit slide
-        ASSERT_TRUE(queue.Peek(m, true));
-        EXPECT_EQ(m.Message, WM_CLOSE);
-      }
+      // Not a close of the window (that would start the exit slides), and a
+      // repeated signal ends the session once.
+      ASSERT_TRUE(queue.Peek(m, true));
+      EXPECT_EQ(m.Message, WM_ENDSESSION);
       EXPECT_FALSE(queue.Peek(m, true));
       EXPECT_EQ(handledBefore, 0);
     }
@@ -159,7 +159,7 @@ TEST(CloseSignals, AWaitLooksForACaughtSignalAgainWithinAQuarterSecond) {
     const TCloseSignals closeSignals;
     TMsg m;
     ASSERT_TRUE(queue.Get(m));
-    EXPECT_EQ(m.Message, WM_CLOSE);
+    EXPECT_EQ(m.Message, WM_ENDSESSION);
     EXPECT_EQ(source.waits, (std::vector<std::int64_t>{kCloseSignalCheckMs}));
   }
 }

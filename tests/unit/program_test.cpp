@@ -149,9 +149,68 @@ TEST_F(WholeProgram, ExitSlidesAfterACloseThenTheEndWithStatusZero) {
   EXPECT_TRUE(fs::exists(Datas() / "FIRSTINT.CFG"));
 }
 
-// A close of the window while a game runs: the desktop's quit request (SDL's
-// quit event, SIGTERM, SIGINT, SIGHUP) arrives as the same close. In the
-// background no frame runs, so the program ends at once, slides skipped.
+// Ends that cannot wait for a frame: the window loses the focus or is
+// minimised while the exit slides or a quit are pending (an inactive window
+// renders none), and the session's end (a signal, the window destroyed),
+// which skips the slides. Each ends before another frame, settings written.
+struct EndAtOnceCase {
+  const char* name;
+  bool slides;                           // the data set's three, or none
+  bool close;                            // the window's close first
+  int framesBefore;                      // frames of slides before the next message
+  std::optional<platform::TMsg> then;    // posted after the close
+};
+void PrintTo(const EndAtOnceCase& c, std::ostream* os) { *os << c.name; }
+
+class EndAtOnce : public WholeProgram, public ::testing::WithParamInterface<EndAtOnceCase> {};
+
+TEST_P(EndAtOnce, EndsBeforeAnotherFrameWithTheSettingsWritten) {
+  const EndAtOnceCase& c = GetParam();
+  if (!c.slides) NoExitSlides();
+  std::uint64_t lastMessageFrame = 0;
+  int slideFrames = 0;
+  bool settingsDuringTheSlides = false;
+  const auto post = [&](std::uint64_t frame) {
+    lastMessageFrame = frame;
+    if (c.then) platform::MessageQueue().Post(*c.then);
+  };
+  OnceAtMenu(
+      [&](std::uint64_t frame) {
+        if (!c.close) return post(frame);
+        PostClose();
+        if (c.framesBefore == 0) post(frame);
+      },
+      [&](std::uint64_t frame) {
+        if (GameMode != gmExitSlides || ++slideFrames != c.framesBefore) return;
+        settingsDuringTheSlides = fs::exists(Datas() / "FIRSTINT.CFG");
+        post(frame);
+      });
+  EXPECT_EQ(Run(), kExitOk) << err;
+  ASSERT_NE(lastMessageFrame, 0u);
+  EXPECT_EQ(lastFrame, lastMessageFrame) << "a frame ran after the message";
+  EXPECT_TRUE(fs::exists(Datas() / "FIRSTINT.CFG"));
+  if (c.framesBefore > 0) {
+    EXPECT_TRUE(settingsDuringTheSlides) << "a kill during the slides would lose the settings";
+  }
+  if (!c.close) {
+    EXPECT_EQ(slideFrames, 0) << "the session's end showed slides";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EndAtOnce,
+    ::testing::Values(
+        EndAtOnceCase{"FocusLostDuringTheSlides", true, true, 5, platform::TMsg{platform::WM_ACTIVATEAPP, 0, 0, 0}},
+        EndAtOnceCase{"MinimisedDuringTheSlides", true, true, 5,
+                      platform::TMsg{platform::WM_SIZE, platform::SIZE_MINIMIZED, 0, 0}},
+        EndAtOnceCase{"SessionEndDuringTheSlides", true, true, 5, platform::TMsg{platform::WM_ENDSESSION, 0, 0, 0}},
+        EndAtOnceCase{"FocusLostWithAQuitPending", false, true, 0, platform::TMsg{platform::WM_ACTIVATEAPP, 0, 0, 0}},
+        EndAtOnceCase{"SessionEndOnTheMenu", true, false, 0, platform::TMsg{platform::WM_ENDSESSION, 0, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A close of the window while a game runs (the window manager's close, SDL's
+// quit event). In the background no frame runs, so the program ends at once,
+// slides skipped.
 enum class Window { Active, FocusLost, Minimised };
 
 struct CloseInGameCase {
