@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/e2e/game_process.h"
+#include "tests/e2e/game_session.h"
 
 namespace e2e {
 namespace {
@@ -14,76 +15,42 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class Session {
- public:
-  Session() : process(copy), window() {}
-
-  bool ClickFor(double x, double y, const std::string& line) {
-    const std::size_t before = process.TraceSize();
-    window.ClickLayout(x, y);
-    return process.WaitFor(line, 30s, before);
-  }
-  bool HasLine(const std::string& text) const {
-    for (const auto& l : process.Trace())
-      if (l.Text == text) return true;
-    return false;
-  }
-  bool WaitForFocus(const std::string& line) const { return process.WaitForFocus(line); }
-  // The first start's language page, English: the main menu.
-  void ToMainMenu() {
-    ASSERT_TRUE(window.Found()) << process.Stderr();
-    ASSERT_TRUE(process.WaitFor("page 98", 120s)) << process.Stderr();
-    ASSERT_TRUE(ClickFor(kCentre, Small(200), "page 1")) << process.Stderr();
-  }
-  // Sends the signal; the program must end with status 0 and the settings written.
-  void EndsCleanlyOn(int signal) {
-    process.Signal(signal);
-    const auto status = process.WaitExit(60s);
-    ASSERT_TRUE(status.has_value()) << "the program did not end; its trace ends with \""
-                                    << (process.Trace().empty() ? "" : process.Trace().back().Text) << "\"";
-    EXPECT_EQ(*status, 0) << process.Stderr();
-    EXPECT_TRUE(HasLine("exit 0"));
-    EXPECT_TRUE(HasLine("write FIRSTINT.CFG"));
-    EXPECT_TRUE(fs::exists(copy.Datas() / "FIRSTINT.CFG"));
-  }
-
-  ProgramCopy copy;
-  GameProcess process;
-  GameWindow window;
-};
+// Sends the signal; the program must end with status 0 and the settings written.
+void EndsCleanlyOn(GameSession& r, int signal) {
+  GameProcess& process = r.Process();
+  process.Signal(signal);
+  const auto status = process.WaitExit(60s);
+  ASSERT_TRUE(status.has_value()) << "the program did not end; its trace ends with \""
+                                  << (process.Trace().empty() ? "" : process.Trace().back().Text) << "\"";
+  EXPECT_EQ(*status, 0) << process.Stderr();
+  EXPECT_TRUE(r.HasLine("exit 0"));
+  EXPECT_TRUE(r.HasLine("write FIRSTINT.CFG"));
+  EXPECT_TRUE(fs::exists(r.Copy().Datas() / "FIRSTINT.CFG"));
+}
 
 TEST(DesktopClose, SigtermWhileAnotherClientHasTheFocusEndsWithTheSettingsWritten) {
-  Session r;
-  r.ToMainMenu();
+  GameSession r;
+  ASSERT_NO_FATAL_FAILURE(r.ToMainMenu());
   OtherClient other;
   ASSERT_TRUE(other.Open());
   // The game's window has the focus first (it may have it from its start),
   // so that the loss that follows is one the game hears of.
-  r.window.TakeFocus();
-  ASSERT_TRUE(r.WaitForFocus("active 1")) << "the game never had the focus";
+  ASSERT_NO_FATAL_FAILURE(r.TakeFocus());
   other.TakeFocus();
-  ASSERT_TRUE(r.WaitForFocus("active 0")) << "the game did not lose the focus";
-  r.window.Screenshot("40-background");
-  r.EndsCleanlyOn(SIGTERM);
+  ASSERT_TRUE(r.Process().WaitForFocus("active 0")) << "the game did not lose the focus";
+  r.Window().Screenshot("40-background");
+  EndsCleanlyOn(r, SIGTERM);
 }
 
 TEST(DesktopClose, SighupInTheMiddleOfAGameSavesTheMachine) {
-  Session r;
-  r.ToMainMenu();
-  ASSERT_TRUE(r.ClickFor(kCentre, Big(260), "page 49"));
-  ASSERT_TRUE(r.ClickFor(kCentre, Big(510), "mode 20"));
-  // Coins in: the disc machine starts a game by itself. Coins thrown while
-  // the page's transition runs are not taken, so throw until a game runs.
-  bool started = false;
-  for (int coin = 0; coin < 20 && !started; ++coin) {
-    r.window.Tap("F5");
-    started = r.process.WaitFor("state 20", 3s);
-  }
-  ASSERT_TRUE(started) << "no game started";
-  r.window.Screenshot("41-game-before-hangup");
-  r.EndsCleanlyOn(SIGHUP);
+  GameSession r;
+  ASSERT_NO_FATAL_FAILURE(r.ToMainMenu());
+  // Coins in: the disc machine starts a game by itself.
+  ASSERT_NO_FATAL_FAILURE(r.ToARunningGame());
+  r.Window().Screenshot("41-game-before-hangup");
+  EndsCleanlyOn(r, SIGHUP);
   EXPECT_TRUE(r.HasLine("write MACHINES\\COMET.CFG"));
-  EXPECT_TRUE(fs::exists(r.copy.Datas() / "Machines" / "COMET.CFG"));
+  EXPECT_TRUE(fs::exists(r.Copy().Datas() / "Machines" / "COMET.CFG"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/e2e/game_process.h"
+#include "tests/e2e/game_session.h"
 #include "tests/e2e/own_display.h"
 
 namespace e2e {
@@ -27,10 +28,6 @@ constexpr int kScreenW = 1024, kScreenH = 768;
 constexpr Rect kWholeScreen{0, 0, kScreenW, kScreenH};
 
 // Layout points (800 x 600 reference) of the lines the tests click.
-constexpr double kCentre = 400;
-constexpr double Big(double row) { return row + 20; }    // font 0
-constexpr double Small(double row) { return row + 12; }  // font 1
-constexpr double kEnglishY = Small(200);
 constexpr double kSetupY = Big(320), kGraphicsY = Big(240), kBackY = Big(450);
 constexpr double kScreenLineY = Small(170), kGammaY = Small(210);
 
@@ -94,34 +91,11 @@ void WaitForSettledPage(const GameWindow& w, double x0, double y0, double x1, do
   ADD_FAILURE() << "the page did not settle";
 }
 
-// Clicks layout point (x, y) and waits for the trace line that follows.
-bool ClickFor(GameProcess& p, const GameWindow& w, double x, double y, const std::string& line) {
-  const std::size_t before = p.TraceSize();
-  w.ClickLayout(x, y);
-  return p.WaitFor(line, 30s, before);
+// The main menu, the game's window holding the focus.
+void ReachMainMenuFocused(GameSession& g) {
+  ASSERT_NO_FATAL_FAILURE(g.ToMainMenu());
+  ASSERT_NO_FATAL_FAILURE(g.TakeFocus());
 }
-
-// The game's first start on the test's desktop.
-struct FirstStart {
-  void ReachLanguagePage() const {
-    ASSERT_TRUE(window.Found()) << process.Stderr();
-    ASSERT_TRUE(process.WaitFor("page 98", 120s)) << process.Stderr();
-  }
-  // English chosen on the language page.
-  void ReachMainMenu() {
-    ASSERT_NO_FATAL_FAILURE(ReachLanguagePage());
-    ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1")) << "the click on ENGLISH did nothing";
-  }
-  // The main menu, the game's window holding the focus.
-  void ReachMainMenuFocused() {
-    ASSERT_NO_FATAL_FAILURE(ReachMainMenu());
-    window.TakeFocus();
-    ASSERT_TRUE(process.WaitForLast("active ", "active 1")) << "the game never had the focus";
-  }
-  ProgramCopy copy;
-  GameProcess process{copy};
-  GameWindow window;
-};
 
 class OnADesktop : public ::testing::TestWithParam<Desktop> {
  protected:
@@ -255,34 +229,34 @@ void ExpectPictureFillsTheWindow(const GameWindow& w, const std::string& shot) {
 }
 
 TEST_P(OnADesktop, FirstStartFullScreenCoversTheScreenAndTakesTheClick) {
-  FirstStart g;
+  GameSession g;
   ASSERT_NO_FATAL_FAILURE(g.ReachLanguagePage());
-  GameProcess& process = g.process;
-  const GameWindow& window = g.window;
+  GameProcess& process = g.Process();
+  const GameWindow& window = g.Window();
   EXPECT_EQ(Describe(WaitForPlace(window, kWholeScreen)), Describe(kWholeScreen));
   ExpectPictureFillsTheWindow(window, Shot("language"));
   ExpectCursorAt(process, window, 300, 600, Shot("cursor"));
-  ASSERT_TRUE(ClickFor(process, window, kCentre, kEnglishY, "page 1")) << "the click on ENGLISH did nothing";
+  ASSERT_NO_FATAL_FAILURE(g.ChooseEnglish());
   process.Kill9();
 }
 
 TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirSize) {
-  FirstStart g;
-  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenu());
-  GameProcess& process = g.process;
-  const GameWindow& window = g.window;
-  ASSERT_TRUE(ClickFor(process, window, kCentre, kSetupY, "page 2"));
+  GameSession g;
+  ASSERT_NO_FATAL_FAILURE(g.ToMainMenu());
+  GameProcess& process = g.Process();
+  const GameWindow& window = g.Window();
+  ASSERT_TRUE(g.ClickFor(kCentre, kSetupY, "page 2"));
   // The modes on a 1024 x 768 desktop: two windows, then full screen from
   // 640 x 480 up; the first start's 800 x 600 at 16 bits is three steps from
   // the 800 x 600 window (a left click steps back, a right click on).
   const Rect centredWindow{112, 84, 800, 600};
   for (int round = 1; round <= 2; ++round) {
     const std::string r = std::to_string(round);
-    ASSERT_TRUE(ClickFor(process, window, kCentre, kGraphicsY, "page 6")) << "round " << r;
+    ASSERT_TRUE(g.ClickFor(kCentre, kGraphicsY, "page 6")) << "round " << r;
     WaitForSettledPage(window, 150, kGammaY - 12, 650, kGammaY + 12, Shot("graphics-" + r));
     for (int i = 0; i < 3; ++i) window.ClickLayout(kCentre, kScreenLineY, 1);
     window.Screenshot(Shot("graphics-window-" + r));
-    ASSERT_TRUE(ClickFor(process, window, kCentre, kBackY, "page 2")) << "round " << r;
+    ASSERT_TRUE(g.ClickFor(kCentre, kBackY, "page 2")) << "round " << r;
     const Rect placed = WaitForPlace(window, centredWindow);
     EXPECT_EQ(placed.Width, 800) << "round " << r << ": " << Describe(placed);
     EXPECT_EQ(placed.Height, 600) << "round " << r << ": " << Describe(placed);
@@ -292,7 +266,7 @@ TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirS
     ExpectPictureFillsTheWindow(window, Shot("window-" + r));
     ExpectCursorAt(process, window, 250, 450, Shot("window-cursor-" + r));
 
-    ASSERT_TRUE(ClickFor(process, window, kCentre, kGraphicsY, "page 6")) << "round " << r;
+    ASSERT_TRUE(g.ClickFor(kCentre, kGraphicsY, "page 6")) << "round " << r;
     WaitForSettledPage(window, 150, kGammaY - 12, 650, kGammaY + 12, Shot("graphics-" + r));
     for (int i = 0; i < 3; ++i) window.ClickLayout(kCentre, kScreenLineY, 3);
     window.Screenshot(Shot("graphics-full-" + r));
@@ -300,7 +274,7 @@ TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirS
     const Rect before = window.OnScreen();
     const GameWindow::Point clicked{before.X + static_cast<int>(kCentre * before.Width / 800.0),
                                     before.Y + static_cast<int>(kBackY * before.Height / 600.0)};
-    ASSERT_TRUE(ClickFor(process, window, kCentre, kBackY, "page 2")) << "round " << r;
+    ASSERT_TRUE(g.ClickFor(kCentre, kBackY, "page 2")) << "round " << r;
     EXPECT_EQ(Describe(WaitForPlace(window, kWholeScreen)), Describe(kWholeScreen)) << "round " << r;
     const auto pointer = window.Pointer();
     ASSERT_TRUE(pointer.has_value());
@@ -316,10 +290,10 @@ TEST_P(OnADesktop, AWindowChosenOnTheGraphicsPageAndFullScreenAgainEachGetTheirS
 // manager nobody gives the game the focus back: a click on its window takes
 // it, and the next click reaches the menu.
 TEST_P(OnADesktop, AClickWinsTheFocusBackAfterAnotherClientHadItAndEnded) {
-  FirstStart g;
-  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenuFocused());
-  GameProcess& process = g.process;
-  const GameWindow& window = g.window;
+  GameSession g;
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenuFocused(g));
+  GameProcess& process = g.Process();
+  const GameWindow& window = g.Window();
   {
     OtherClient other;
     ASSERT_TRUE(other.Open());
@@ -329,7 +303,7 @@ TEST_P(OnADesktop, AClickWinsTheFocusBackAfterAnotherClientHadItAndEnded) {
   window.Screenshot(Shot("focus-lost"));
   window.ClickLayout(20, 590);  // off every line
   EXPECT_TRUE(process.WaitForLast("active ", "active 1")) << "the click did not win the focus back";
-  EXPECT_TRUE(ClickFor(process, window, kCentre, kSetupY, "page 2")) << "the next click did not reach the menu";
+  EXPECT_TRUE(g.ClickFor(kCentre, kSetupY, "page 2")) << "the next click did not reach the menu";
   process.Kill9();
 }
 
@@ -343,10 +317,10 @@ long WhitePixels(const std::vector<std::uint32_t>& argb) {
 // the game is gone, the game, in the background and rendering no frames,
 // shows its last picture there again.
 TEST_P(OnADesktop, AWindowUncoveredInTheBackgroundShowsItsPictureAgain) {
-  FirstStart g;
-  ASSERT_NO_FATAL_FAILURE(g.ReachMainMenuFocused());
-  GameProcess& process = g.process;
-  const GameWindow& window = g.window;
+  GameSession g;
+  ASSERT_NO_FATAL_FAILURE(ReachMainMenuFocused(g));
+  GameProcess& process = g.Process();
+  const GameWindow& window = g.Window();
   const long whiteBefore = WhitePixels(window.ScreenshotAsShown(Shot("uncovered-before")));
   constexpr long kSparkle = 2000;  // the game's own white may come and go a little
   {
@@ -372,18 +346,13 @@ INSTANTIATE_TEST_SUITE_P(Desktops, OnADesktop,
 
 // Started over ssh or from a service: no X display to open.
 TEST(NoDisplay, TheProgramSaysSoAndEnds) {
-  const std::string saved = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-  for (const char* display : {static_cast<const char*>(nullptr), ":97"}) {
-    if (display == nullptr) {
-      ::unsetenv("DISPLAY");
-    } else {
-      ::setenv("DISPLAY", display, 1);  // no server there
-    }
+  for (const std::optional<std::string>& display : {std::optional<std::string>(), std::optional<std::string>(":97")}) {
+    std::optional<DisplayVariable> variable(std::in_place, display);  // no server at :97
     ProgramCopy copy;
     GameProcess process(copy);
     const auto status = process.WaitExit(30s);
-    ::setenv("DISPLAY", saved.c_str(), 1);
-    const std::string shown = display != nullptr ? display : "unset";
+    variable.reset();
+    const std::string shown = display.value_or("unset");
     ASSERT_TRUE(status.has_value()) << "DISPLAY " << shown << ": the program runs on without a display";
     EXPECT_NE(*status, 0) << "DISPLAY " << shown;
     const std::string err = process.Stderr();

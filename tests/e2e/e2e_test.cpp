@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include "tests/e2e/game_process.h"
+#include "tests/e2e/game_session.h"
 
 namespace e2e {
 namespace {
@@ -20,43 +20,15 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class Game {
+// A session with the steps of the machines' pages and of the exit.
+class Game : public GameSession {
  public:
-  explicit Game(const ProgramCopy& copy) : process(copy), window() {}
-  // Clicks layout point (x, y) and waits for the trace line that follows.
-  bool ClickFor(double x, double y, const std::string& line, std::chrono::milliseconds timeout = 30s) {
-    const std::size_t before = process.TraceSize();
-    window.ClickLayout(x, y);
-    return process.WaitFor(line, timeout, before);
-  }
-  // Holds key until the trace line that follows (or the timeout), then lets it go.
-  bool TapFor(const std::string& key, const std::string& line, std::chrono::milliseconds timeout = 30s) {
-    const std::size_t before = process.TraceSize();
-    window.KeyDown(key);
-    const bool seen = process.WaitFor(line, timeout, before);
-    window.KeyUp(key);
-    return seen;
-  }
-  // The same for the first line after the click or key that starts with
-  // prefix ("choice 6 3 ", "credit "); its text, or nothing.
-  std::optional<std::string> ClickForPrefix(double x, double y, const std::string& prefix,
-                                            std::chrono::milliseconds timeout = 30s) {
-    const std::size_t before = process.TraceSize();
-    window.ClickLayout(x, y);
-    return process.WaitForPrefix(prefix, timeout, before);
-  }
-  std::optional<std::string> TapForPrefix(const std::string& key, const std::string& prefix,
-                                          std::chrono::milliseconds timeout = 30s) {
-    const std::size_t before = process.TraceSize();
-    window.KeyDown(key);
-    auto seen = process.WaitForPrefix(prefix, timeout, before);
-    window.KeyUp(key);
-    return seen;
-  }
+  using GameSession::GameSession;
   // Waits until the machine's play state is state (the keys act only in some).
   bool WaitForState(int state, std::chrono::milliseconds timeout = 60s) {
     const std::string want = std::to_string(state);
-    return process.WaitUntil([&](const std::vector<TraceLine>&) { return process.Last("state ") == want; }, timeout);
+    return Process().WaitUntil([&](const std::vector<TraceLine>& lines) { return LastWith(lines, "state ") == want; },
+                               timeout);
   }
   // A coin (F5) once the machine waits in state ready, and the credit it adds.
   std::optional<std::string> InsertCoin(int ready) {
@@ -68,31 +40,26 @@ class Game {
   // then the game's end: ready again, or an offer of nudges, which waits for
   // clicks on the reels' arrows.
   bool PlayLeverGame() {
-    const auto ended = [&](const std::vector<TraceLine>&) {
-      const std::string state = process.Last("state ");
+    const auto ended = [](const std::vector<TraceLine>& lines) {
+      const std::string state = LastWith(lines, "state ");
       return state == "5" || state == "45";
     };
-    return WaitForState(5) && TapFor("space", "state 6") && process.WaitUntil(ended, 60s);
-  }
-  bool HasLine(const std::string& text) const {
-    for (const auto& l : process.Trace())
-      if (l.Text == text) return true;
-    return false;
+    return WaitForState(5) && TapFor("space", "state 6") && Process().WaitUntil(ended, 60s);
   }
   // A screenshot once no picture transition runs; the frame that ends one
   // draws the picture alone, the short pause lets the next one draw the page.
   void Shot(const std::string& name) {
-    EXPECT_TRUE(process.WaitUntil([&](const std::vector<TraceLine>&) { return process.Last("effect ") == "0"; }, 30s))
+    EXPECT_TRUE(Process().WaitUntil(
+        [](const std::vector<TraceLine>& lines) { return LastWith(lines, "effect ") == "0"; }, 30s))
         << "the transition before " << name << " did not end";
     std::this_thread::sleep_for(150ms);
-    window.Screenshot(name);
+    Window().Screenshot(name);
   }
-  // First start: the language page, English.
-  void ChooseEnglish(const std::string& shot = {}) {
-    ASSERT_TRUE(window.Found()) << process.Stderr();
-    ASSERT_TRUE(process.WaitFor("page 98", 120s)) << process.Stderr();
+  // First start: the language page (its screenshot when named), English.
+  void FirstStart(const std::string& shot = {}) {
+    ASSERT_NO_FATAL_FAILURE(ReachLanguagePage());
     if (!shot.empty()) Shot(shot);
-    ASSERT_TRUE(ClickFor(kCentre, Small(200), "page 1")) << process.Stderr();
+    ASSERT_NO_FATAL_FAILURE(ChooseEnglish());
   }
   // Main menu, ESC, the exit question answered YES, the slides, status 0.
   void ExitFromMainMenu(const std::string& shotPrefix = {}) {
@@ -100,13 +67,11 @@ class Game {
     if (!shotPrefix.empty()) Shot(shotPrefix + "-exit-question");
     ASSERT_TRUE(ClickFor(120, Small(380), "mode 250"));
     if (!shotPrefix.empty()) Shot(shotPrefix + "-slides");
-    const auto status = process.WaitExit(60s);
+    const auto status = Process().WaitExit(60s);
     ASSERT_TRUE(status.has_value()) << "the program did not end";
-    EXPECT_EQ(*status, 0) << process.Stderr();
+    EXPECT_EQ(*status, 0) << Process().Stderr();
     EXPECT_TRUE(HasLine("write FIRSTINT.CFG"));
   }
-  GameProcess process;
-  GameWindow window;
 };
 
 // Pixels of the bright green of the calculation lines inside a layout box.
@@ -138,19 +103,12 @@ bool WaitForCalculationsFinished(const GameWindow& w, const std::string& shot) {
   return false;
 }
 
-std::string Bytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every saved file of the copy (settings and machine states), by name.
 std::map<std::string, std::string> SavedFiles(const ProgramCopy& copy) {
   std::map<std::string, std::string> files;
   for (const auto& e : fs::recursive_directory_iterator(copy.Datas()))
     if (e.is_regular_file() && e.path().extension() == ".CFG")
-      files[fs::relative(e.path(), copy.Datas()).string()] = Bytes(e.path());
+      files[fs::relative(e.path(), copy.Datas()).string()] = FileBytes(e.path());
   return files;
 }
 
@@ -160,7 +118,7 @@ std::vector<std::string> Unscrambled(const fs::path& file, const std::string& ga
   const std::string tool = (fs::path(SLOT_BINARY_DIR) / "bin" / "slotdata").string();
   if (Run(tool + " unscramble '" + gamePath + "' < '" + file.string() + "' > '" + out.string() + "'") != 0) return {};
   std::vector<std::string> lines;
-  std::istringstream in(Bytes(out));
+  std::istringstream in(FileBytes(out));
   for (std::string l; std::getline(in, l);) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     lines.push_back(l);
@@ -172,7 +130,7 @@ std::vector<std::string> Unscrambled(const fs::path& file, const std::string& ga
 TEST(WholeProgram, FirstStartEverySettingsPageAndTheExitQuestion) {
   ProgramCopy copy;
   Game g(copy);
-  g.ChooseEnglish("01-language");
+  g.FirstStart("01-language");
   g.Shot("02-main-menu");
   struct Step {
     double y;
@@ -211,56 +169,56 @@ TEST(WholeProgram, BothMachinesLikelihoodAndSimulation) {
 #endif
   ProgramCopy copy;
   Game g(copy);
-  g.ChooseEnglish();
+  g.FirstStart();
   ASSERT_TRUE(g.ClickFor(kCentre, Big(260), "page 49"));
   g.Shot("20-chooser");
   // The first machine: the likelihood calculation, then the simulation.
   ASSERT_TRUE(g.ClickFor(kCentre, Small(174), "page 51"));
   g.Shot("21-likelihood-setup");
   ASSERT_TRUE(g.ClickFor(kCentre, Small(460), "page 52"));
-  EXPECT_TRUE(WaitForCalculationsFinished(g.window, "22-likelihood-finished"));
+  EXPECT_TRUE(WaitForCalculationsFinished(g.Window(), "22-likelihood-finished"));
   ASSERT_TRUE(g.ClickFor(kCentre, Small(550), "page 51"));
   ASSERT_TRUE(g.ClickFor(kCentre, Small(500), "page 49"));
-  const std::size_t simulationStart = g.process.TraceSize();
+  const std::size_t simulationStart = g.Process().TraceSize();
   ASSERT_TRUE(g.ClickFor(kCentre, Small(211), "mode 40"));
   // Five games of the simulation rated.
-  EXPECT_TRUE(g.process.WaitUntil(
+  EXPECT_TRUE(g.Process().WaitUntil(
       [&](const std::vector<TraceLine>& lines) {
         return std::count_if(lines.begin() + static_cast<std::ptrdiff_t>(std::min(simulationStart, lines.size())),
                              lines.end(), [](const TraceLine& l) { return l.Text == "state 100"; }) >= 5;
       },
       120s))
-      << "the simulation did not play; " << g.process.Tail();
+      << "the simulation did not play; " << g.Process().Tail();
   g.Shot("23-simulation");
   ASSERT_TRUE(g.ClickFor(kCentre, Big(520), "page 49"));
   // The disc machine: coins, games until ESC.
   ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
   g.Shot("24-comet");
-  ASSERT_TRUE(g.InsertCoin(10)) << "the coin was not taken; " << g.process.Tail();
-  EXPECT_TRUE(g.process.WaitFor("state 20", 60s)) << "no game started";
+  ASSERT_TRUE(g.InsertCoin(10)) << "the coin was not taken; " << g.Process().Tail();
+  EXPECT_TRUE(g.Process().WaitFor("state 20", 60s)) << "no game started";
   g.Shot("25-comet-game");
   ASSERT_TRUE(g.TapFor("Escape", "page 49"));
   EXPECT_TRUE(g.HasLine("write MACHINES\\COMET.CFG"));
   // The next machine: the lever machine, coins, games, cash-out, ESC.
-  const std::size_t before = g.process.TraceSize();
+  const std::size_t before = g.Process().TraceSize();
   ASSERT_TRUE(g.ClickForPrefix(kCentre, Small(137), "choice 49 3 ")) << "the machine line did not step";
   ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
   g.Shot("26-crown");
   // A coin of five bets paid out again, another coin and up to three games
   // (until a nudge offer waits for the player).
-  ASSERT_TRUE(g.InsertCoin(5)) << "the coin was not taken; " << g.process.Tail();
-  ASSERT_TRUE(g.WaitForState(5)) << g.process.Tail();
-  const std::size_t cashOut = g.process.TraceSize();
-  ASSERT_TRUE(g.TapFor("F12", "state 100")) << "no cash-out; " << g.process.Tail();
-  ASSERT_TRUE(g.process.WaitFor("state 70", 60s, cashOut)) << "the cash-out did not end; " << g.process.Tail();
-  EXPECT_EQ(g.process.Last("credit "), "0");
+  ASSERT_TRUE(g.InsertCoin(5)) << "the coin was not taken; " << g.Process().Tail();
+  ASSERT_TRUE(g.WaitForState(5)) << g.Process().Tail();
+  const std::size_t cashOut = g.Process().TraceSize();
+  ASSERT_TRUE(g.TapFor("F12", "state 100")) << "no cash-out; " << g.Process().Tail();
+  ASSERT_TRUE(g.Process().WaitFor("state 70", 60s, cashOut)) << "the cash-out did not end; " << g.Process().Tail();
+  EXPECT_EQ(g.Process().Last("credit "), "0");
   g.Shot("27-crown-cash-out");
-  ASSERT_TRUE(g.InsertCoin(5)) << "the coin was not taken; " << g.process.Tail();
-  for (int i = 0; i < 3 && g.process.Last("state ") != "45"; ++i)
-    ASSERT_TRUE(g.PlayLeverGame()) << "game " << i + 1 << " did not start or end; " << g.process.Tail();
+  ASSERT_TRUE(g.InsertCoin(5)) << "the coin was not taken; " << g.Process().Tail();
+  for (int i = 0; i < 3 && g.Process().Last("state ") != "45"; ++i)
+    ASSERT_TRUE(g.PlayLeverGame()) << "game " << i + 1 << " did not start or end; " << g.Process().Tail();
   g.Shot("28-crown-games");
   ASSERT_TRUE(g.TapFor("Escape", "page 49"));
-  EXPECT_TRUE(g.process.WaitFor("write MACHINES\\CROWN.CFG", 5s, before));
+  EXPECT_TRUE(g.Process().WaitFor("write MACHINES\\CROWN.CFG", 5s, before));
   ASSERT_TRUE(g.ClickFor(kCentre, Big(40), "page 1"));
   g.ExitFromMainMenu();
 }
@@ -269,7 +227,7 @@ TEST(WholeProgram, SettingsSurviveARestartAndAKillLeavesTheFilesWhole) {
   ProgramCopy copy;
   {
     Game g(copy);
-    g.ChooseEnglish();
+    g.FirstStart();
     ASSERT_TRUE(g.ClickFor(kCentre, Big(320), "page 2"));
     ASSERT_TRUE(g.ClickFor(kCentre, Big(240), "page 6"));
     // Darker by a step of the gamma line: the left button steps from option
@@ -284,23 +242,23 @@ TEST(WholeProgram, SettingsSurviveARestartAndAKillLeavesTheFilesWhole) {
   EXPECT_EQ(settings[10], "-1") << "the brightness was not saved";
   {
     Game g(copy);
-    ASSERT_TRUE(g.window.Found()) << g.process.Stderr();
-    ASSERT_TRUE(g.process.WaitFor("page 1", 120s)) << g.process.Stderr();
+    ASSERT_TRUE(g.Window().Found()) << g.Process().Stderr();
+    ASSERT_TRUE(g.Process().WaitFor("page 1", 120s)) << g.Process().Stderr();
     EXPECT_FALSE(g.HasLine("page 98")) << "the settings file was not found";
     g.Shot("32-restart");
     // Mid-game, kill -9: nothing is written, the files stay as they were.
     ASSERT_TRUE(g.ClickFor(kCentre, Big(260), "page 49"));
     ASSERT_TRUE(g.ClickFor(kCentre, Big(510), "mode 20"));
-    ASSERT_TRUE(g.InsertCoin(10)) << "the coin was not taken; " << g.process.Tail();
+    ASSERT_TRUE(g.InsertCoin(10)) << "the coin was not taken; " << g.Process().Tail();
     g.Shot("33-before-kill");
     const auto beforeKill = SavedFiles(copy);
-    g.process.Kill9();
+    g.Process().Kill9();
     EXPECT_EQ(SavedFiles(copy), beforeKill);
   }
   {
     Game g(copy);
-    ASSERT_TRUE(g.window.Found()) << g.process.Stderr();
-    ASSERT_TRUE(g.process.WaitFor("page 1", 120s)) << g.process.Stderr();
+    ASSERT_TRUE(g.Window().Found()) << g.Process().Stderr();
+    ASSERT_TRUE(g.Process().WaitFor("page 1", 120s)) << g.Process().Stderr();
     g.Shot("34-after-kill");
     g.ExitFromMainMenu();
   }

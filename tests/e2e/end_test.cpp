@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/e2e/game_process.h"
+#include "tests/e2e/game_session.h"
 #include "tests/e2e/own_display.h"
 
 namespace e2e {
@@ -53,71 +54,39 @@ class EndOfTheGame : public ::testing::TestWithParam<EndCase> {
       display_.emplace(OwnDisplay::Options{800, 600, GetParam().WindowManager});
       ASSERT_EQ(display_->Problem(), "");
     }
-    process_.emplace(copy_);
-    window_.emplace();
+    game_.emplace();
   }
   void TearDown() override {
-    window_.reset();
-    process_.reset();
+    game_.reset();
     display_.reset();
   }
 
-  bool HasLine(const std::string& text) const {
-    const auto lines = process_->Trace();
-    return std::any_of(lines.begin(), lines.end(), [&](const TraceLine& l) { return l.Text == text; });
-  }
-  bool ClickFor(double x, double y, const std::string& line) {
-    const std::size_t before = process_->TraceSize();
-    window_->ClickLayout(x, y);
-    return process_->WaitFor(line, 30s, before);
-  }
-  // The first start's language page, English: the main menu.
-  void ToMainMenu() {
-    ASSERT_TRUE(window_->Found()) << process_->Stderr();
-    ASSERT_TRUE(process_->WaitFor("page 98", 120s)) << process_->Stderr();
-    ASSERT_TRUE(ClickFor(kCentre, Small(200), "page 1")) << process_->Stderr();
-  }
-  // The disc machine's game: coins in until a game runs (coins thrown while
-  // the page's transition runs are not taken).
-  void ToARunningGame() {
-    ASSERT_TRUE(ClickFor(kCentre, Big(260), "page 49"));
-    ASSERT_TRUE(ClickFor(kCentre, Big(510), "mode 20"));
-    bool started = false;
-    for (int coin = 0; coin < 20 && !started; ++coin) {
-      window_->Tap("F5");
-      started = process_->WaitFor("state 20", 3s);
-    }
-    ASSERT_TRUE(started) << "no game started; " << process_->Tail();
-  }
   // The window's close starts the slides; another client then takes the focus.
   void CloseThenLoseTheFocus(std::optional<OtherClient>& other) {
-    window_->TakeFocus();
-    ASSERT_TRUE(process_->WaitForFocus("active 1")) << "the game never had the focus";
-    const std::size_t before = process_->TraceSize();
+    ASSERT_NO_FATAL_FAILURE(game_->TakeFocus());
+    const std::size_t before = game_->Process().TraceSize();
     if (GetParam().WindowManager) {
-      window_->Tap("alt+F4");  // the window manager's close
+      game_->Window().Tap("alt+F4");  // the window manager's close
     } else {
-      window_->RequestClose();
+      game_->Window().RequestClose();
     }
-    ASSERT_TRUE(process_->WaitFor("mode 250", 30s, before)) << "no exit slides; " << process_->Tail();
+    ASSERT_TRUE(game_->Process().WaitFor("mode 250", 30s, before)) << "no exit slides; " << game_->Process().Tail();
     other.emplace();
     ASSERT_TRUE(other->Open());
     other->TakeFocus();
   }
 
-  ProgramCopy copy_;
   std::optional<OwnDisplay> display_;
-  std::optional<GameProcess> process_;
-  std::optional<GameWindow> window_;
+  std::optional<GameSession> game_;
 };
 
 TEST_P(EndOfTheGame, EndsPromptlyWithTheSettingsAndTheMachineSaved) {
   const EndCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(ToMainMenu());
+  ASSERT_NO_FATAL_FAILURE(game_->ToMainMenu());
   if (c.At == Where::Game) {
-    ASSERT_NO_FATAL_FAILURE(ToARunningGame());
+    ASSERT_NO_FATAL_FAILURE(game_->ToARunningGame());
   }
-  window_->Screenshot(std::string("end-") + c.Name);
+  game_->Window().Screenshot(std::string("end-") + c.Name);
 
   std::optional<OtherClient> other;
   if (c.How == Way::CloseThenFocusLost) {
@@ -126,32 +95,32 @@ TEST_P(EndOfTheGame, EndsPromptlyWithTheSettingsAndTheMachineSaved) {
   const auto start = std::chrono::steady_clock::now();
   switch (c.How) {
     case Way::CloseThenFocusLost: break;
-    case Way::Signal: process_->Signal(c.SignalNumber); break;
-    case Way::WindowDestroyed: window_->Destroy(); break;
+    case Way::Signal: game_->Process().Signal(c.SignalNumber); break;
+    case Way::WindowDestroyed: game_->Window().Destroy(); break;
     case Way::ServerKilled:
       // The test's own connections go first: Xlib would end the test with them.
-      window_.reset();
+      game_->ReleaseDisplay();
       display_->KillServer();
       break;
   }
-  const auto status = process_->WaitExit(60s);
+  const auto status = game_->Process().WaitExit(60s);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
   RecordProperty("end_ms", static_cast<int>(took.count()));
-  ASSERT_TRUE(status.has_value()) << "the program did not end; " << process_->Tail();
-  EXPECT_EQ(*status, StatusFor(c.How)) << process_->Stderr() << process_->Tail();
+  ASSERT_TRUE(status.has_value()) << "the program did not end; " << game_->Process().Tail();
+  EXPECT_EQ(*status, StatusFor(c.How)) << game_->Process().Stderr() << game_->Process().Tail();
   EXPECT_LT(took.count(), LimitFor(c.How).count()) << "ms to the end";
-  EXPECT_TRUE(HasLine("exit " + std::to_string(StatusFor(c.How)))) << process_->Tail();
+  EXPECT_TRUE(game_->HasLine("exit " + std::to_string(StatusFor(c.How)))) << game_->Process().Tail();
 
-  EXPECT_TRUE(HasLine("write FIRSTINT.CFG")) << process_->Tail();
-  EXPECT_TRUE(fs::exists(copy_.Datas() / "FIRSTINT.CFG"));
+  EXPECT_TRUE(game_->HasLine("write FIRSTINT.CFG")) << game_->Process().Tail();
+  EXPECT_TRUE(fs::exists(game_->Copy().Datas() / "FIRSTINT.CFG"));
   if (c.At == Where::Game) {
-    EXPECT_TRUE(HasLine("write MACHINES\\COMET.CFG")) << process_->Tail();
-    EXPECT_TRUE(fs::exists(copy_.Datas() / "Machines" / "COMET.CFG"));
+    EXPECT_TRUE(game_->HasLine("write MACHINES\\COMET.CFG")) << game_->Process().Tail();
+    EXPECT_TRUE(fs::exists(game_->Copy().Datas() / "Machines" / "COMET.CFG"));
   }
   // Only the window's own close shows the slides.
-  EXPECT_EQ(HasLine("mode 250"), c.How == Way::CloseThenFocusLost) << process_->Tail();
+  EXPECT_EQ(game_->HasLine("mode 250"), c.How == Way::CloseThenFocusLost) << game_->Process().Tail();
 
-  const std::string err = process_->Stderr();
+  const std::string err = game_->Process().Stderr();
   EXPECT_EQ(err.find("X Error"), std::string::npos) << err;
   EXPECT_EQ(err.find("XIO"), std::string::npos) << err;
   if (c.How == Way::ServerKilled) {
@@ -196,14 +165,13 @@ TEST(UnansweredDisplay, IsAskedAgainForAboutTwoSecondsAndSdlsReasonIsNamed) {
   }
   ASSERT_NE(number, 0) << "no free display number";
   const std::string display = ":" + std::to_string(number);
-  const std::string saved = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
-  ::setenv("DISPLAY", display.c_str(), 1);
+  std::optional<DisplayVariable> variable(std::in_place, display);
   ProgramCopy copy;
   const auto start = std::chrono::steady_clock::now();
   GameProcess process(copy);
   const auto status = process.WaitExit(30s);
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  ::setenv("DISPLAY", saved.c_str(), 1);
+  variable.reset();
   ASSERT_TRUE(status.has_value()) << "the program runs on without a display";
   EXPECT_NE(*status, 0);
   EXPECT_GE(took.count(), 1800) << "ms before giving up";

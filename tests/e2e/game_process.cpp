@@ -36,13 +36,6 @@ fs::path MakeFolder(const std::string& stem) {
   }
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 Display* Dpy(void* d) { return static_cast<Display*>(d); }
 
 // A window of the game may go away while the tree is walked (the hidden
@@ -69,6 +62,13 @@ Window FindNamed(Display* d, Window w, const std::string& title) {
 }
 
 }  // namespace
+
+std::string FileBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 int Run(const std::string& command) {
   const int status = std::system(command.c_str());
@@ -110,10 +110,48 @@ void OwnXServer::Kill() {
   pid_ = -1;
 }
 
+namespace {
+
+void SetDisplay(const std::optional<std::string>& display) {
+  if (display) {
+    ::setenv("DISPLAY", display->c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
+}
+
+}  // namespace
+
+DisplayVariable::DisplayVariable(const std::optional<std::string>& display) {
+  if (const char* d = std::getenv("DISPLAY")) previous_ = d;
+  SetDisplay(display);
+}
+
+DisplayVariable::~DisplayVariable() { SetDisplay(previous_); }
+
 ProgramCopy::ProgramCopy() : folder_(MakeFolder("game")) {
   const fs::path bin = fs::path(SLOT_BINARY_DIR) / "bin";
   fs::copy_file(bin / "quentara", folder_ / "quentara");
   testsupport::CopyDataFolder(bin / "DATAS", folder_ / "DATAS");
+}
+
+std::vector<std::string> ProgramCopy::CommandLine(const std::vector<std::string>& args) const {
+  std::vector<std::string> words{(folder_ / "quentara").string()};
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+std::string LastWith(const std::vector<TraceLine>& lines, const std::string& prefix) {
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (it->Text.starts_with(prefix)) return it->Text.substr(prefix.size());
+  return {};
+}
+
+std::vector<char*> ExecArgs(std::vector<std::string>& words) {
+  std::vector<char*> args;
+  for (auto& w : words) args.push_back(w.data());
+  args.push_back(nullptr);
+  return args;
 }
 
 ProgramCopy::~ProgramCopy() {
@@ -126,20 +164,16 @@ GameProcess::GameProcess(const ProgramCopy& copy, std::vector<std::string> args)
       stderr_(copy.Folder() / "stderr.txt") {
   std::error_code ec;
   fs::remove(trace_, ec);
-  const std::string program = (copy.Folder() / "quentara").string();
-  std::vector<std::string> argv{program};
-  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> argv = copy.CommandLine(args);
+  const std::vector<char*> cargs = ExecArgs(argv);
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setenv("SLOT_TRACE", trace_.c_str(), 1);
     ::setenv("SLOT_NONINTERACTIVE", "1", 1);
     const int fd = ::open(stderr_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (fd >= 0) ::dup2(fd, 2);
-    std::vector<char*> cargs;
-    for (auto& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
     ::chdir(copy.Folder().c_str());
-    ::execv(program.c_str(), cargs.data());
+    ::execv(cargs[0], cargs.data());
     ::_exit(127);
   }
 }
@@ -150,7 +184,7 @@ GameProcess::~GameProcess() {
 
 std::vector<TraceLine> GameProcess::Trace() const {
   std::vector<TraceLine> lines;
-  std::istringstream in(ReadAll(trace_));
+  std::istringstream in(FileBytes(trace_));
   std::string line;
   while (std::getline(in, line)) {
     const auto space = line.find(' ');
@@ -208,12 +242,7 @@ std::string GameProcess::Tail(std::size_t count) const {
   return tail;
 }
 
-std::string GameProcess::Last(const std::string& prefix) const {
-  const auto lines = Trace();
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
-    if (it->Text.starts_with(prefix)) return it->Text.substr(prefix.size());
-  return {};
-}
+std::string GameProcess::Last(const std::string& prefix) const { return LastWith(Trace(), prefix); }
 
 bool GameProcess::WaitForLast(const std::string& prefix, const std::string& text,
                               std::chrono::milliseconds timeout) const {
@@ -260,7 +289,7 @@ void GameProcess::Signal(int signal) const {
   if (pid_ > 0 && !status_) ::kill(pid_, signal);
 }
 
-std::string GameProcess::Stderr() const { return ReadAll(stderr_); }
+std::string GameProcess::Stderr() const { return FileBytes(stderr_); }
 
 GameWindow::GameWindow(const std::string& title, std::chrono::milliseconds timeout) {
   XSetErrorHandler(IgnoreXError);

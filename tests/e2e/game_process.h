@@ -34,6 +34,19 @@ class OwnXServer {
   std::string display_;
 };
 
+// DISPLAY set to display (unset for none) for as long as the object lives;
+// then as it was before.
+class DisplayVariable {
+ public:
+  explicit DisplayVariable(const std::optional<std::string>& display);
+  ~DisplayVariable();
+  DisplayVariable(const DisplayVariable&) = delete;
+  DisplayVariable& operator=(const DisplayVariable&) = delete;
+
+ private:
+  std::optional<std::string> previous_;
+};
+
 // A copy of the built program and its DATAS folder in a fresh temporary folder.
 class ProgramCopy {
  public:
@@ -43,6 +56,8 @@ class ProgramCopy {
   ProgramCopy& operator=(const ProgramCopy&) = delete;
   const std::filesystem::path& Folder() const { return folder_; }
   std::filesystem::path Datas() const { return folder_ / "DATAS"; }
+  // The program's path, then args: the command line of a start.
+  std::vector<std::string> CommandLine(const std::vector<std::string>& args = {}) const;
 
  private:
   std::filesystem::path folder_;
@@ -52,6 +67,13 @@ struct TraceLine {
   std::uint64_t Frame = 0;
   std::string Text;  // "mode 10", "page 1", "write FIRSTINT.CFG", "exit 0"
 };
+
+// The text after prefix of the last line that starts with it; empty when there is none.
+std::string LastWith(const std::vector<TraceLine>& lines, const std::string& prefix);
+
+// The words of a command line as execv takes them, ending in a null; they
+// point into words, which must outlive them.
+std::vector<char*> ExecArgs(std::vector<std::string>& words);
 
 class GameProcess {
  public:
@@ -181,6 +203,9 @@ class OtherClient {
 constexpr double kCentre = 400;
 constexpr double Big(double row) { return row + 20; }    // font 0
 constexpr double Small(double row) { return row + 12; }  // font 1
+
+// A file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::filesystem::path& p);
 
 // Runs a shell command; its exit status.
 int Run(const std::string& command);

@@ -11,8 +11,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,11 +47,8 @@ TEnd RunWithout(const ProgramCopy& copy, const std::vector<std::string>& args, T
   const fs::path outFile = copy.Folder() / "stdout.txt";
   const int outFd = OpenOutput(out, outFile);
   const int errFd = OpenOutput(err, errFile);
-  std::vector<std::string> argv{(copy.Folder() / "quentara").string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargs;
-  for (auto& a : argv) cargs.push_back(a.data());
-  cargs.push_back(nullptr);
+  std::vector<std::string> argv = copy.CommandLine(args);
+  const std::vector<char*> cargs = ExecArgs(argv);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(outFd, 1);
@@ -71,8 +66,7 @@ TEnd RunWithout(const ProgramCopy& copy, const std::vector<std::string>& args, T
   TEnd end;
   if (WIFEXITED(raw)) end.status = WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) end.signal = WTERMSIG(raw);
-  std::ifstream in(errFile, std::ios::binary);
-  end.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  end.err = FileBytes(errFile);
   return end;
 }
 

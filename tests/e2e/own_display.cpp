@@ -66,16 +66,12 @@ const auto* const kDefaultDisplay = ::testing::AddGlobalTestEnvironment(new Defa
 }  // namespace
 
 OwnDisplay::OwnDisplay(Options options) {
-  if (const char* d = std::getenv("DISPLAY")) {
-    previous_ = d;
-    hadPrevious_ = true;
-  }
   server_.emplace(std::to_string(options.Width) + "x" + std::to_string(options.Height) + "x24");
   if (server_->Display().empty()) {
     problem_ = "Xvfb did not start";
     return;
   }
-  ::setenv("DISPLAY", server_->Display().c_str(), 1);
+  variable_.emplace(server_->Display());
   if (options.WindowManager) StartWindowManager();
 }
 
@@ -85,11 +81,7 @@ OwnDisplay::~OwnDisplay() {
     ::waitpid(manager_, nullptr, 0);
   }
   server_.reset();
-  if (hadPrevious_) {
-    ::setenv("DISPLAY", previous_.c_str(), 1);
-  } else {
-    ::unsetenv("DISPLAY");
-  }
+  variable_.reset();
 }
 
 void OwnDisplay::KillServer() {

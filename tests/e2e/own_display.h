@@ -35,8 +35,7 @@ class OwnDisplay {
 
   std::optional<OwnXServer> server_;
   pid_t manager_ = -1;
-  std::string previous_;  // DISPLAY before
-  bool hadPrevious_ = false;
+  std::optional<DisplayVariable> variable_;  // names the server while it lives
   std::string problem_;
 };
 
