@@ -30,12 +30,6 @@ constexpr std::size_t kLongestDate = 40;  // a date line is only shown again
   throw platform::GameError(what, std::string(file), static_cast<int>(line) + 1);
 }
 
-// The number on a line that must hold one, within lo..hi.
-std::int64_t RequiredNumber(const platform::TStringList& lines, std::size_t line, std::string_view file,
-                            std::string_view what, std::int64_t lo, std::int64_t hi) {
-  return platform::IntegerOnLine(lines, line, file, lo, hi, what);
-}
-
 // The number on a line that falls back on its own: empty when the text is no
 // number, and empty too, with a repair naming the fallback, when the number
 // is out of lo..hi.
@@ -138,8 +132,8 @@ TSavedMachineState ReadMachineStateLines(const platform::TStringList& lines, std
   TSavedMachineState s;
   // Coins and wins are added to the credit and the jackpot: beyond the money
   // limit the file is damaged (a negative credit too).
-  s.Credit = static_cast<std::int32_t>(RequiredNumber(lines, 0, file, "credit", 0, kMoneyLimit));
-  s.SpecialGames = static_cast<std::uint16_t>(RequiredNumber(lines, 1, file, "special games", 0, 65535));
+  s.Credit = static_cast<std::int32_t>(platform::IntegerOnLine(lines, 0, file, 0, kMoneyLimit, "credit"));
+  s.SpecialGames = static_cast<std::uint16_t>(platform::IntegerOnLine(lines, 1, file, 0, 65535, "special games"));
   for (std::size_t i = 0; i < s.SeriesLampLit.size(); ++i) s.SeriesLampLit[i] = lines[2 + i] == "T" ? 1 : 0;
   for (std::size_t i = 0; i < s.SpecialLampLit.size(); ++i) s.SpecialLampLit[i] = lines[14 + i] == "T" ? 1 : 0;
   // Each of the camera, the bet level and the jackpot falls back on its own.
@@ -333,8 +327,8 @@ TCheatValues ReadCheatLines(const platform::TStringList& lines, std::string_view
     Fail(file, lines.size(), "the cheat list has " + std::to_string(lines.size()) + " lines, at least 4 are needed");
   }
   TCheatValues v;
-  v.Credit = static_cast<std::int32_t>(RequiredNumber(lines, 0, file, "credit", INT32_MIN, INT32_MAX));
-  v.SpecialGames = static_cast<std::uint16_t>(RequiredNumber(lines, 1, file, "special games", 0, 65535));
+  v.Credit = static_cast<std::int32_t>(platform::IntegerOnLine(lines, 0, file, INT32_MIN, INT32_MAX, "credit"));
+  v.SpecialGames = static_cast<std::uint16_t>(platform::IntegerOnLine(lines, 1, file, 0, 65535, "special games"));
   CheatLamps(lines[2], v.SeriesLampLit);
   CheatLamps(lines[3], v.SpecialLampLit);
   return v;
